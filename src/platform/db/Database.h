@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+struct sqlite3;
+class Query;
+
+// The one named connection of the library ("Data_Base").
+//
+// Normally it adopts the host's open sqlite3 handle (attach) and never owns
+// it: detach(), close() and the destructor only forget a host handle.
+// Without an attached handle, the first query that needs the connection makes
+// it log in by itself: it opens the database file named by the installation
+// settings and runs the afterConnect hook.
+class Database
+{
+public:
+    explicit Database(const QString &databaseName = QStringLiteral("Data_Base"));
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    QString databaseName() const;
+
+    // Connection parameters, one "NAME=value" line each.
+    QStringList params() const;
+    void setParams(const QStringList &lines);
+    // Value of NAME in the parameter list ("" when absent).
+    QString paramValue(const QString &name) const;
+
+    // Adopt an open handle owned by someone else. Installs the Oracle dialect
+    // on it when the handle does not have it yet. Fires no afterConnect.
+    void attach(sqlite3 *hostHandle);
+    // Forget the adopted handle; the host's connection stays open.
+    void detach();
+    bool isAttached() const;
+
+    // True while a handle (attached or own) is available.
+    bool connected() const;
+    // Logs in by itself when nothing is attached (stand-alone login).
+    void open();
+    // Closes the datasets opened on this connection, then closes an own
+    // handle or forgets an attached one.
+    void close();
+
+    // The handle queries run on; opens (logs in) on demand.
+    sqlite3 *handle();
+
+    // Runs after a stand-alone login, before the query that caused it opens.
+    std::function<void(Database &)> afterConnect;
+
+    // Queries register themselves so close() can close them first.
+    void registerQuery(Query *q);
+    void unregisterQuery(Query *q);
+
+private:
+    struct Private;
+    Private *d;
+};
