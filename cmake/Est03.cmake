@@ -9,3 +9,13 @@ function(est03_add_qtest name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;EST03_SOURCE_DIR=${PROJECT_SOURCE_DIR};EST03_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
     TIMEOUT 600)
 endfunction()
+
+# A folder shared by several pieces: each piece keeps its own NAME.cmake
+# (its own targets) beside this folder's CMakeLists.txt, and all are included.
+macro(est03_include_parts)
+  file(GLOB _est03_parts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
+  list(SORT _est03_parts)
+  foreach(_p IN LISTS _est03_parts)
+    include(${_p})
+  endforeach()
+endmacro()
