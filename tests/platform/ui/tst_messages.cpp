@@ -1,4 +1,7 @@
+#include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Messages.h"
+
+#include <stdexcept>
 
 #include <QtTest>
 
@@ -20,6 +23,26 @@ private slots:
     {
         { MessageRecorder rec; QVERIFY(Messages::hasRecorder()); }
         QVERIFY(!Messages::hasRecorder());
+    }
+
+    void guardSendsTheExceptionToTheHandler()
+    {
+        QString seen;
+        ErrorGuard::setHandler([&](std::exception_ptr e, QWidget *) { seen = ErrorGuard::messageOf(e); });
+        const bool ok = ErrorGuard::run(nullptr, [] { throw std::runtime_error("ORA-01722: invalid number"); });
+        ErrorGuard::setHandler(nullptr);
+        QVERIFY(!ok);
+        QCOMPARE(seen, QStringLiteral("ORA-01722: invalid number"));
+    }
+
+    void failingHandlerFallsBackToThePlainBox()
+    {
+        MessageRecorder rec;
+        ErrorGuard::setHandler([](std::exception_ptr, QWidget *) { throw std::runtime_error("handler broke"); });
+        ErrorGuard::run(nullptr, [] { throw std::runtime_error("original"); });
+        ErrorGuard::setHandler(nullptr);
+        QCOMPARE(rec.texts(), QStringList{"original"});
+        QCOMPARE(rec.records().first().kind, Messages::Kind::Error);
     }
 };
 
