@@ -1,0 +1,95 @@
+#include "FocusExit.h"
+
+#include "ErrorGuard.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace
+{
+int g_exitDepth = 0;
+
+class FocusWatcher : public QObject
+{
+public:
+    FocusWatcher(QWidget *control, QEvent::Type type, std::function<void()> handler)
+        : QObject(control), m_control(control), m_type(type), m_handler(std::move(handler))
+    {
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_control || event->type() != m_type)
+            return false;
+        auto *fe = static_cast<QFocusEvent *>(event);
+        if (!FocusExit::isExitReason(fe->reason()))
+            return false;
+        const bool isExit = m_type == QEvent::FocusOut;
+        if (isExit)
+            ++g_exitDepth;
+        ErrorGuard::run(m_control->window(), m_handler);
+        if (isExit)
+            --g_exitDepth;
+        return false;
+    }
+
+private:
+    QWidget *m_control;
+    QEvent::Type m_type;
+    std::function<void()> m_handler;
+};
+}
+
+namespace FocusExit
+{
+bool isExitReason(Qt::FocusReason reason)
+{
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::MouseFocusReason:
+    case Qt::OtherFocusReason:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void onExit(QWidget *control, std::function<void()> handler)
+{
+    new FocusWatcher(control, QEvent::FocusOut, std::move(handler));
+}
+
+void onEnter(QWidget *control, std::function<void()> handler)
+{
+    new FocusWatcher(control, QEvent::FocusIn, std::move(handler));
+}
+
+bool inExitHandler()
+{
+    return g_exitDepth > 0;
+}
+
+void setFocus(QWidget *control)
+{
+    if (!control)
+        return;
+    if (g_exitDepth == 0) {
+        control->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Qt is between the FocusOut of the old control and the FocusIn of the
+    // new one; moving the focus now would send the new control an exit it
+    // never entered. Undo the move afterwards with a reason that is no exit.
+    QPointer<QWidget> target(control);
+    QTimer::singleShot(0, control, [target] {
+        if (target && target->isEnabled() && target->isVisible())
+            target->setFocus(Qt::ActiveWindowFocusReason);
+    });
+}
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <Qt>
+#include <functional>
+
+class QWidget;
+
+// The "exit" and "enter" events of a control: the focus leaving it for (or
+// coming to it from) another control of the same window. Qt also moves the
+// focus when the window is deactivated or a popup opens; those moves are not
+// exits, so only the Tab, Backtab, mouse and programmatic reasons count.
+// Handlers run through ErrorGuard: an exception never leaves the focus event.
+namespace FocusExit
+{
+bool isExitReason(Qt::FocusReason reason);
+
+void onExit(QWidget *control, std::function<void()> handler);
+void onEnter(QWidget *control, std::function<void()> handler);
+
+// True while an exit handler runs (the focus is between two controls).
+bool inExitHandler();
+
+// Puts the focus on a control. Called from an exit handler, the move is made
+// once the current focus change has finished, and the control that received
+// the focus in between does not see an exit of its own (the move is undone,
+// not a new one).
+void setFocus(QWidget *control);
+}
