@@ -1,0 +1,185 @@
+#include "TF_Print_Form5.h"
+
+#include "ui_TF_Print_Form5.h"
+
+#include "i18n/Translator.h"
+#include "platform/ui/ErrorGuard.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStyle>
+#include <QTextEdit>
+
+TF_Print_Form5::TF_Print_Form5(QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TF_Print_Form5>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    QPalette pal = ui->Panel_ToolBar->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    ui->Panel_ToolBar->setPalette(pal);
+    const QList<QToolButton *> buttons{ui->B_Visualiza, ui->B_Imprime, ui->B_Exportar, ui->B_Envia, ui->B_Sair};
+    for (QToolButton *b : buttons) {
+        QFont f = b->font();
+        f.setBold(true);
+        b->setFont(f);
+        QPalette p = b->palette();
+        p.setColor(QPalette::ButtonText, QColor(0, 0, 128));
+        b->setPalette(p);
+        b->setIconSize(QSize(14, 14));
+    }
+    ui->B_Visualiza->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    ui->B_Imprime->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    ui->B_Exportar->setIcon(style()->standardIcon(QStyle::SP_DriveFDIcon));
+    ui->B_Envia->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    ui->B_Sair->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+
+    connect(ui->B_Sair, &QToolButton::clicked, this, [this] { B_SairClick(ui->B_Sair); });
+
+    m_translator = new Translator(this, Est03I18n::printFormTable());
+    m_translator->setObjectName(QStringLiteral("siLang_F_Print_Form5"));
+
+    qApp->installEventFilter(this);
+    FormCreate();
+}
+
+TF_Print_Form5::~TF_Print_Form5()
+{
+    qApp->removeEventFilter(this);
+}
+
+QWidget *TF_Print_Form5::clientArea() const
+{
+    return ui->pnlClient;
+}
+
+void TF_Print_Form5::FormCreate()
+{
+    // Let what is pending (the click that asked for this window) finish painting.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The handlers reach a descendant's override at click time.
+    EventoVisualizaFilho = [this](QObject *sender) { B_VisualizaClick(sender); };
+    EventoImprimeFilho = [this](QObject *sender) { B_ImprimeClick(sender); };
+    connect(ui->B_Visualiza, &QToolButton::clicked, this, &TF_Print_Form5::GuardaVisualizaClick);
+    connect(ui->B_Imprime, &QToolButton::clicked, this, &TF_Print_Form5::GuardaImprimeClick);
+    BotaoClicado = false;
+}
+
+void TF_Print_Form5::B_VisualizaClick(QObject *)
+{
+}
+
+void TF_Print_Form5::B_ImprimeClick(QObject *)
+{
+}
+
+void TF_Print_Form5::B_SairClick(QObject *)
+{
+    close();
+}
+
+void TF_Print_Form5::FormShow()
+{
+}
+
+void TF_Print_Form5::GuardaVisualizaClick()
+{
+    guardedRun(EventoVisualizaFilho, ui->B_Visualiza);
+}
+
+void TF_Print_Form5::GuardaImprimeClick()
+{
+    guardedRun(EventoImprimeFilho, ui->B_Imprime);
+}
+
+void TF_Print_Form5::guardedRun(const std::function<void(QObject *)> &handler, QObject *sender)
+{
+    // The field being edited loses the focus first, so that its exit handler
+    // (lookup, validation) runs before the run reads the filters.
+    if (QWidget *active = focusWidget())
+        active->clearFocus();
+    if (BotaoClicado)
+        return;
+    BotaoClicado = true;
+    std::exception_ptr error;
+    try {
+        if (handler)
+            handler(sender);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    BotaoClicado = false;
+    if (error)
+        ErrorGuard::report(error, this);
+}
+
+void TF_Print_Form5::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        ErrorGuard::run(this, [this] { FormShow(); });
+}
+
+bool TF_Print_Form5::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && m_keyPreview) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        // Key preview: the window sees the key once, before the control that has the focus.
+        if (w && w == QApplication::focusWidget() && w->window() == this)
+            return FormKeyPress(w, static_cast<QKeyEvent *>(event));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TF_Print_Form5::keyPressEvent(QKeyEvent *event)
+{
+    // Enter never presses a default button here; Escape still closes.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TF_Print_Form5::FormKeyPress(QWidget *control, QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    if (qobject_cast<QPlainTextEdit *>(control) || qobject_cast<QTextEdit *>(control))
+        return false;   // a memo takes Enter as a new line
+    if (auto *grid = qobject_cast<QAbstractItemView *>(control)) {
+        // A grid moves its selected column right, wrapping to the first.
+        if (QAbstractItemModel *m = grid->model()) {
+            const QModelIndex cur = grid->currentIndex();
+            const int columns = m->columnCount(cur.parent());
+            if (cur.isValid() && columns > 0)
+                grid->setCurrentIndex(m->index(cur.row(), (cur.column() + 1) % columns, cur.parent()));
+        }
+        return false;
+    }
+    focusNextChild();
+    return true;
+}
+
+QPrinter *TF_Print_Form5::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return m_printer.get();
+}
+
+QPrintDialog *TF_Print_Form5::printDialog()
+{
+    if (!m_printDialog) {
+        m_printDialog = new QPrintDialog(printer(), this);
+        m_printDialog->setObjectName(QStringLiteral("PrintDialog1"));
+        m_printDialog->setOption(QAbstractPrintDialog::PrintPageRange, true);
+    }
+    return m_printDialog;
+}
