@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 struct sqlite3;
@@ -54,6 +55,14 @@ public:
     // Queries register themselves so close() can close them first.
     void registerQuery(Query *q);
     void unregisterQuery(Query *q);
+
+    // Installation settings of the stand-alone login: an INI file named by
+    // the environment variable EST03_SETTINGS, else "est03.ini" beside the
+    // executable. Database/ServerName names the database file,
+    // Database/UserName the session user; other keys (the role password) are
+    // read by whoever needs them. Values are secrets: never log or show them.
+    static QString settingsFilePath();
+    static QVariant installationSetting(const QString &key);
 
 private:
     struct Private;

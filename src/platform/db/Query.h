@@ -15,7 +15,8 @@ class Database;
 //    ":1" included) is a parameter; each name is one value however often it
 //    occurs;
 //  - "::" is one literal ':' sent to the server and creates no parameter;
-//  - inside quoted literals colons are left alone; comments are not special.
+//  - inside quoted literals ('...' and "...") colons are left alone; comments
+//    are not special.
 // Setting the text re-derives the parameter list once; names still present
 // keep their values, names that vanished lose them.
 //
@@ -25,7 +26,9 @@ class Database;
 // compare as Oracle compares them), QDate/QDateTime as day counts since
 // 1899-12-30, texts as texts (an empty text binds NULL, as in Oracle).
 //
-// open() materialises every row; navigation goes both ways.
+// open() materialises every row; navigation goes both ways. As in the query
+// component, open() on an open query does nothing and changing the text
+// closes it.
 class Query
 {
 public:
@@ -99,6 +102,9 @@ public:
     const QList<QVariantList> &rows() const;
 
 private:
+    friend class Database;
+    void runStatements(bool keepRows, int *changes);
+    void forgetDatabase();
     struct Private;
     Private *d;
 };

@@ -1,0 +1,11 @@
+#pragma once
+
+struct sqlite3;
+
+namespace oracle::detail {
+
+// Registers the Oracle builtins on a connection (after the LIKE pragma).
+// Returns the first SQLite error code, SQLITE_OK when all went in.
+int registerBuiltins(sqlite3 *db);
+
+} // namespace oracle::detail

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+struct sqlite3;
+
+// Oracle dialect on SQLite.
+//
+// install() prepares a connection so that the statements, written in Oracle's
+// dialect, give Oracle's results:
+//  - PRAGMA case_sensitive_like=ON (LIKE is case-sensitive in Oracle), set
+//    before any function of ours is registered;
+//  - builtins with Oracle semantics: DECODE, NVL, TO_NUMBER, TO_CHAR, TO_DATE,
+//    TRUNC, SUBSTR, LPAD, RPAD, TRIM, UPPER, LOWER, LENGTH, plus the helpers
+//    ORA_CONCAT (the rewritten "||") and ORA_DIV (the rewritten "/"); every
+//    one treats '' as NULL and returns NULL instead of '';
+//  - a one-row DUAL (DUMMY = 'X') as a temporary view of the connection.
+//
+// rewrite() turns a statement into what SQLite runs (see Rewrite.h); Query
+// calls it before every prepare.
+//
+// Host objects: a schema-qualified name is flattened by joining its parts with
+// a double underscore when the first part is one of the host schemas (NUVRA,
+// NUVRA_FIS, NUVRA_MAT, NUVRA_VEN, NUVRA_PCP, NUVRA_PEC; any case):
+//   NUVRA.V_POSICAO_ETIQUETA          -> table/view  NUVRA__V_POSICAO_ETIQUETA
+//   NUVRA_VEN.LINHA                   -> table       NUVRA_VEN__LINHA
+//   NUVRA_PCP.NUMERO_REFERENCIA_CLIENTE(x) -> function NUVRA_PCP__NUMERO_REFERENCIA_CLIENTE(x)
+//   NUVRA.PKG_NUVRA.GET_EMPRESA       -> call        NUVRA__PKG_NUVRA__GET_EMPRESA()
+//     (a three-part name is always a function call; without parentheses it is a
+//      call with no arguments)
+//   BEGIN NUVRA.SET_NLS_PARAMETERS; END; -> SELECT NUVRA__SET_NLS_PARAMETERS()
+// Any other dotted name (V.CODIGO, TMP.PESO) is alias.column and stays as written.
+// The host creates its tables and registers its packages (as SQLite functions)
+// under these flattened names; "SET ROLE r IDENTIFIED BY p" calls the host's
+// function ORA_SET_ROLE(role, password) with both values bound.
+namespace oracle {
+
+// Installs the dialect on a connection; a second call on the same handle does
+// nothing. Throws DatabaseError when SQLite refuses a step.
+void install(sqlite3 *db);
+bool isInstalled(sqlite3 *db);
+
+// The server clock of the connection: SYSDATE is this moment (whole seconds)
+// when valid, the real local clock when invalid (the default).
+void setClock(sqlite3 *db, const QDateTime &now);
+// The value SYSDATE takes for a statement executed now on this connection.
+QDateTime sysdate(sqlite3 *db);
+
+// The session user that USER returns (the login name of the operating system
+// in upper case until set).
+void setUser(sqlite3 *db, const QString &user);
+QString user(sqlite3 *db);
+
+// Dates are REAL day counts since 1899-12-30 00:00, the time of day being the
+// fraction (wall-clock time, no time zone conversion).
+double toDayCount(const QDateTime &dateTime);
+double toDayCount(const QDate &date);
+// Invalid for a non-finite count; rounds to the millisecond.
+QDateTime fromDayCount(double days);
+
+// The host schemas whose qualified names are flattened.
+const QStringList &schemas();
+bool isSchema(const QString &name);
+// "NUVRA.PKG_NUVRA.GET_EMPRESA" -> "NUVRA__PKG_NUVRA__GET_EMPRESA"; names
+// whose first part is not a host schema come back unchanged.
+QString flattenName(const QString &dottedName);
+
+// Names of the values rewrite() leaves for the executor to bind.
+inline constexpr const char *kSysdateParam = "@ora_sysdate";
+inline constexpr const char *kUserParam = "@ora_user";
+
+// A statement ready for SQLite. sql may hold several statements separated by
+// ';' (an anonymous block becomes its calls in order); binds are extra values
+// by parameter name. sensitive: the text carries a secret (SET ROLE): never
+// log it, cache it or quote it in a message.
+struct Rewritten
+{
+    QString sql;
+    QList<QPair<QByteArray, QVariant>> binds;
+    bool sensitive = false;
+    bool block = false;     // came from BEGIN ... END
+};
+
+// Rewrites Oracle text (with "?N" placeholders) into SQLite text. Results are
+// cached per text, except sensitive ones. Throws DatabaseError for a text that
+// cannot be run: an unterminated literal ("ORA-01756: quoted string not
+// properly terminated") or the old outer-join operator "(+)".
+Rewritten rewrite(const QString &sql);
+
+// Oracle's implicit number-to-text conversion: 2 -> "2", 3.5 -> "3.5",
+// 0.25 -> ".25", -0.25 -> "-.25".
+QString numberText(double value);
+
+} // namespace oracle

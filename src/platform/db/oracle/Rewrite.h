@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/db/oracle/Oracle.h"
+
+// The token rewrite that turns Oracle text into SQLite text. Outside literals
+// and comments, in this order:
+//  1. "(+)" is refused; '' becomes NULL;
+//  2. host-schema names are flattened (see Oracle.h); SYSDATE and USER become
+//     the bound values @ora_sysdate and @ora_user;
+//  3. "SET ROLE r IDENTIFIED BY p" becomes SELECT ORA_SET_ROLE(role, password)
+//     with both bound (sensitive);
+//  4. "BEGIN a; b(x); DELETE t; END;" becomes the statements "SELECT a()",
+//     "SELECT b(x)", "DELETE FROM t", run in order;
+//  5. "DELETE t" becomes "DELETE FROM t";
+//  6. per expression: "a || b" becomes ORA_CONCAT(a, b) and "a / b" becomes
+//     ORA_DIV(a, b), keeping Oracle's precedence ("||" with binary + and -,
+//     left to right; "/" with "*");
+//  7. ascending ORDER BY terms (also inside OVER(...)) get NULLS LAST.
+namespace oracle::detail {
+
+Rewritten rewriteUncached(const QString &sql);
+
+} // namespace oracle::detail

@@ -1,0 +1,230 @@
+// est03-sql: runs one Oracle-dialect statement through the database layer on a
+// SQLite database file and prints the rows as tab-separated text.
+//
+//   est03-sql [--now "dd/mm/yyyy hh:mm:ss"] [--user NAME] DBFILE 'STATEMENT' [NAME=VALUE ...]
+//
+// NAME=VALUE binds a number when VALUE reads as one, else a text. A type can
+// be forced: NAME:text=VALUE, NAME:number=VALUE, NAME:date=dd/mm/yyyy[ hh:mm[:ss]],
+// NAME:null (SQL NULL).
+// Output: a header line with the column names, then one line per row; numbers
+// in their shortest plain form ("2", "3.5", "-0.25"), texts as they are, NULL
+// as an empty field. A failing statement prints the server's message on
+// stderr and exits with 1; a usage error exits with 2.
+
+#include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Query.h"
+#include "platform/db/oracle/NumberText.h"
+#include "platform/db/oracle/Oracle.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QStringList>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+struct Binding
+{
+    QString name;
+    QVariant value;
+};
+
+struct Options
+{
+    QString databaseFile;
+    QString statement;
+    QList<Binding> bindings;
+    QDateTime now;          // invalid: the real clock
+    QString user;
+};
+
+QTextStream &err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+void usage()
+{
+    err() << "usage: est03-sql [--now \"dd/mm/yyyy hh:mm:ss\"] [--user NAME] DBFILE 'STATEMENT' "
+             "[NAME=VALUE | NAME:text=VALUE | NAME:number=VALUE | NAME:date=dd/mm/yyyy | NAME:null ...]\n";
+    err().flush();
+}
+
+std::optional<QDateTime> parseDateArg(const QString &text)
+{
+    for (const char *fmt : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy"}) {
+        const QDateTime dt = QDateTime::fromString(text.trimmed(), QLatin1String(fmt));
+        if (dt.isValid())
+            return dt;
+    }
+    return std::nullopt;
+}
+
+// NAME=VALUE, NAME:type=VALUE or NAME:null.
+std::optional<Binding> parseBinding(const QString &arg, QString &error)
+{
+    const qsizetype eq = arg.indexOf(u'=');
+    const QString left = eq < 0 ? arg : arg.left(eq);
+    const QString text = eq < 0 ? QString() : arg.mid(eq + 1);
+    const qsizetype colon = left.indexOf(u':');
+    const QString name = colon < 0 ? left : left.left(colon);
+    const QString type = colon < 0 ? QString() : left.mid(colon + 1).toLower();
+    if (name.isEmpty()) {
+        error = QStringLiteral("missing parameter name in '%1'").arg(arg);
+        return std::nullopt;
+    }
+    if (type == u"null")
+        return Binding{name, QVariant()};
+    if (eq < 0) {
+        error = QStringLiteral("missing '=' in '%1'").arg(arg);
+        return std::nullopt;
+    }
+    if (type.isEmpty()) {
+        if (const auto n = oracle::text::parseNumber(text))
+            return Binding{name, *n};
+        return Binding{name, text};
+    }
+    if (type == u"text")
+        return Binding{name, text};
+    if (type == u"number") {
+        if (const auto n = oracle::text::parseNumber(text))
+            return Binding{name, *n};
+        error = QStringLiteral("'%1' is not a number").arg(text);
+        return std::nullopt;
+    }
+    if (type == u"date") {
+        if (const auto dt = parseDateArg(text))
+            return Binding{name, *dt};
+        error = QStringLiteral("'%1' is not a date (dd/mm/yyyy[ hh:mm[:ss]])").arg(text);
+        return std::nullopt;
+    }
+    error = QStringLiteral("unknown type '%1' in '%2'").arg(type, arg);
+    return std::nullopt;
+}
+
+std::optional<Options> parseArguments(const QStringList &args)
+{
+    Options o;
+    QStringList positional;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == u"--now" && i + 1 < args.size()) {
+            const auto dt = parseDateArg(args.at(++i));
+            if (!dt) {
+                err() << "est03-sql: bad --now value\n";
+                return std::nullopt;
+            }
+            o.now = *dt;
+        } else if (a == u"--user" && i + 1 < args.size()) {
+            o.user = args.at(++i);
+        } else if (a == u"--help" || a == u"-h") {
+            return std::nullopt;
+        } else {
+            positional << a;
+        }
+    }
+    if (positional.size() < 2)
+        return std::nullopt;
+    o.databaseFile = positional.at(0);
+    o.statement = positional.at(1);
+    for (qsizetype i = 2; i < positional.size(); ++i) {
+        QString error;
+        const auto b = parseBinding(positional.at(i), error);
+        if (!b) {
+            err() << "est03-sql: " << error << "\n";
+            return std::nullopt;
+        }
+        o.bindings.append(*b);
+    }
+    return o;
+}
+
+QString fieldText(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return oracle::text::plainNumber(v.toDouble());
+    case QMetaType::LongLong:
+        return QString::number(v.toLongLong());
+    case QMetaType::QByteArray:
+        return QString::fromLatin1(v.toByteArray().toHex());
+    default:
+        return v.toString();
+    }
+}
+
+void printRows(const Query &q)
+{
+    QTextStream out(stdout);
+    if (q.fieldCount() == 0)
+        return;
+    out << q.fieldNames().join(u'\t') << '\n';
+    for (const QVariantList &row : q.rows()) {
+        QStringList cells;
+        cells.reserve(row.size());
+        for (const QVariant &v : row)
+            cells << fieldText(v);
+        out << cells.join(u'\t') << '\n';
+    }
+}
+
+// The caller owns the handle; Database only adopts it.
+int runStatement(const Options &o, sqlite3 *handle)
+{
+    Database db;
+    db.attach(handle);
+    if (o.now.isValid())
+        oracle::setClock(handle, o.now);
+    if (!o.user.isEmpty())
+        oracle::setUser(handle, o.user);
+    Query q(db);
+    q.setSqlText(o.statement);
+    for (const Binding &b : o.bindings)
+        q.setParam(b.name, b.value);
+    q.open();
+    printRows(q);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const auto options = parseArguments(app.arguments());
+    if (!options) {
+        usage();
+        return 2;
+    }
+    sqlite3 *handle = nullptr;
+    const int rc = sqlite3_open_v2(options->databaseFile.toUtf8().constData(), &handle,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        err() << (handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc)))
+              << "\n";
+        sqlite3_close_v2(handle);
+        return 1;
+    }
+    int status = 0;
+    try {
+        status = runStatement(*options, handle);
+    } catch (const DatabaseError &e) {
+        err() << e.message() << "\n";
+        status = 1;
+    } catch (const std::exception &e) {
+        err() << e.what() << "\n";
+        status = 1;
+    }
+    err().flush();
+    sqlite3_close_v2(handle);
+    return status;
+}
