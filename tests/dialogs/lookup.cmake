@@ -1,0 +1,6 @@
+# Lookup dialogs, on a small fixture database built by each test.
+if(TARGET est03_lookup)
+  foreach(_t tst_pesquisaglobal5 tst_pesquisaglobal5report tst_pesquisamultiplaselecao5)
+    est03_add_qtest(${_t} SOURCES ${_t}.cpp LookupFixture.h LIBS est03_lookup SQLite::SQLite3)
+  endforeach()
+endif()
