@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/report/ReportModel.h"
+
+#include <QFont>
+#include <QStringList>
+
+namespace report
+{
+// Text measurement in millimetres, at a fixed high resolution so that layout
+// does not depend on the screen. One metrics object per font, kept for reuse.
+class TextMetrics
+{
+public:
+    TextMetrics();
+    ~TextMetrics();
+    TextMetrics(const TextMetrics &) = delete;
+    TextMetrics &operator=(const TextMetrics &) = delete;
+
+    double width(const FontSpec &font, const QString &text);
+    double lineHeight(const FontSpec &font);
+    double ascent(const FontSpec &font);
+    // Breaks a text into lines no wider than width (explicit line breaks kept).
+    QStringList wrap(const FontSpec &font, const QString &text, double width, WrapMode mode);
+
+    // The QFont of a spec, with the metric twins of the usual office fonts.
+    static QFont qfont(const FontSpec &font);
+
+private:
+    struct Impl;
+    Impl *d;
+};
+}

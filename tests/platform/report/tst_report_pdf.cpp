@@ -1,0 +1,80 @@
+#include "platform/report/DataPipeline.h"
+#include "platform/report/PageRenderer.h"
+#include "platform/report/ReportGenerator.h"
+#include "platform/report/TemplateLoader.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace report;
+
+// End to end: template from resources, rows, generator, PDF writer, and the
+// text read back from the file by poppler.
+class TestReportPdf : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void multiPageReportReadsBackFromPdf();
+};
+
+void TestReportPdf::multiPageReportReadsBackFromPdf()
+{
+    auto r = TemplateLoader::load(QStringLiteral(":/tests/report/templates/grouped.rpt"));
+    MemoryPipeline main({QStringLiteral("LINHA"), QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("DESCRICAO"),
+                         QStringLiteral("PESO"), QStringLiteral("CAIXAS")});
+    for (int i = 0; i < 90; ++i)
+        main.append({i < 50 ? QStringLiteral("Bovinos") : QStringLiteral("Suínos"), 1000 + i,
+                     QStringLiteral("Produto %1").arg(i), 1234.5, 3});
+    MemoryPipeline labels({QStringLiteral("DATA_PRODUCAO"), QStringLiteral("NUMERO_CAIXA")});
+    for (int i = 0; i < 5; ++i)
+        labels.append({45356.0 + i, 7000 + i});
+    r->setPipeline(QStringLiteral("main"), &main);
+    r->setPipeline(QStringLiteral("labels"), &labels);
+    ReportGenerator g(*r);
+    g.setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    g.setNow(QDateTime(QDate(2024, 3, 5), QTime(14, 7)));
+    auto model = g.generate();
+    QVERIFY(model->pageCount() >= 3);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    QVERIFY(PageRenderer::writePdf(*model, pdf));
+    if (qEnvironmentVariableIsSet("EST03_KEEP_PDF"))
+        QFile::copy(pdf, qEnvironmentVariable("EST03_KEEP_PDF"));
+
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QStringList pages = text.split(QChar(u'\f'), Qt::SkipEmptyParts);
+    QCOMPARE(pages.size(), model->pageCount());
+    const QString last = QStringLiteral("Página %1 de %1").arg(model->pageCount());
+    QVERIFY2(pages.first().contains(QStringLiteral("Página 1 de %1").arg(model->pageCount())), qPrintable(pages.first()));
+    QVERIFY(pages.last().contains(last));
+    QVERIFY(text.contains(QStringLiteral("Estoque Físico de Teste (Sintético)")));
+    QVERIFY(text.contains(QStringLiteral("1.234,500")));
+    // The label list: production date, a dash, the box number, four to a line.
+    QVERIFY(text.contains(QRegularExpression(QStringLiteral("05/03/2024\\s+-\\s+7000\\s+06/03/2024\\s+-\\s+7001"))));
+    QVERIFY(text.contains(QStringLiteral("Suínos")));
+    // Group totals: 50 x 1234,5 and 40 x 1234,5; grand total 90 x 1234,5.
+    QVERIFY(text.contains(QStringLiteral("61.725,000")));
+    QVERIFY(text.contains(QStringLiteral("49.380,000")));
+    QVERIFY(text.contains(QStringLiteral("111.105,000")));
+    QVERIFY(text.contains(QStringLiteral("KELTRANO Software")));
+    QVERIFY(text.contains(QStringLiteral("05/03/2024 14:07")));
+
+    // Fonts are embedded (as subsets) so that the file prints the same anywhere.
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {pdf});
+    QVERIFY(fonts.waitForFinished(60000));
+    const QString fontList = QString::fromUtf8(fonts.readAllStandardOutput());
+    QVERIFY2(fontList.contains(QLatin1String("LiberationSans")), qPrintable(fontList));
+    QVERIFY2(fontList.contains(QLatin1String(" yes ")), qPrintable(fontList));
+}
+
+QTEST_MAIN(TestReportPdf)
+#include "tst_report_pdf.moc"
