@@ -1,0 +1,70 @@
+// est03-demo-db: writes a demo host database.
+//
+//   est03-demo-db --out FILE [--labels N] [--seed S] [--today YYYY-MM-DD]
+//
+// The password of the role NUVRA_USER, when wanted, comes from the
+// environment variable EST03_ROLE_PASSWORD; it is stored only as a digest.
+
+#include "host/DemoData.h"
+#include "platform/db/DatabaseError.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("est03-demo-db"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Writes a deterministic demo host database for EST03."));
+    parser.addHelpOption();
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Database file to create (replaced)."), QStringLiteral("file"));
+    const QCommandLineOption labels(QStringLiteral("labels"), QStringLiteral("Number of labels (default 2000)."), QStringLiteral("n"), QStringLiteral("2000"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the data (default 1)."), QStringLiteral("s"), QStringLiteral("1"));
+    const QCommandLineOption today(QStringLiteral("today"), QStringLiteral("Date the data runs back from (default: today)."), QStringLiteral("yyyy-mm-dd"));
+    parser.addOptions({out, labels, seed, today});
+    parser.process(app);
+
+    if (!parser.isSet(out)) {
+        std::fprintf(stderr, "est03-demo-db: --out FILE is required\n");
+        return 2;
+    }
+    DemoData::Options options;
+    bool ok = false;
+    options.labels = parser.value(labels).toLongLong(&ok);
+    if (!ok || options.labels < 0) {
+        std::fprintf(stderr, "est03-demo-db: --labels takes a whole number >= 0\n");
+        return 2;
+    }
+    options.seed = parser.value(seed).toULongLong(&ok);
+    if (!ok) {
+        std::fprintf(stderr, "est03-demo-db: --seed takes a whole number >= 0\n");
+        return 2;
+    }
+    if (parser.isSet(today)) {
+        options.today = QDate::fromString(parser.value(today), Qt::ISODate);
+        if (!options.today.isValid()) {
+            std::fprintf(stderr, "est03-demo-db: --today takes a date yyyy-mm-dd\n");
+            return 2;
+        }
+    }
+    options.rolePassword = qEnvironmentVariable("EST03_ROLE_PASSWORD");
+
+    try {
+        QElapsedTimer timer;
+        timer.start();
+        const DemoData::Summary s = DemoData::generateFile(parser.value(out), options);
+        std::printf("%s: %lld labels, %lld quarters, %lld plan items, %lld pre-labels in %.2f s (%lld bytes)\n",
+                    qPrintable(parser.value(out)), s.labels, s.quarters, s.planItems, s.preLabels,
+                    timer.elapsed() / 1000.0, static_cast<long long>(QFileInfo(parser.value(out)).size()));
+        return 0;
+    } catch (const DatabaseError &e) {
+        std::fprintf(stderr, "est03-demo-db: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+}
