@@ -30,6 +30,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent, Database *database)
     ui->DBGrid1->setModel(m_modelo);
     ui->DBGrid1->horizontalHeader()->setSectionsClickable(true);
     ui->DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -190,6 +191,7 @@ void TF_PesquisaGlobal5::QueryAfterOpen()
     const QStringList campos = m_modelo->campos();
     for (int i = 0; i < campos.size(); ++i)
         ui->DBGrid1->setColumnHidden(i, campos.at(i).toUpper() == QLatin1String("ROWID"));
+    ui->DBGrid1->resizeColumnsToContents();
     vaiParaPrimeira();
 }
 

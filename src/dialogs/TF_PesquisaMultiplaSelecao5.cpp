@@ -30,6 +30,7 @@ TF_PesquisaMultiplaSelecao5::TF_PesquisaMultiplaSelecao5(QWidget *parent, Databa
     m_modelo = new PesquisaModelo(this);
     ui->DBGrid1->setModel(m_modelo);
     ui->DBGrid1->horizontalHeader()->setSectionsClickable(true);
+    ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
     connect(ui->DBGrid1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TF_PesquisaMultiplaSelecao5::selecaoMudou);
     connect(m_modelo, &QAbstractItemModel::modelReset, this, [this] { m_selecao.clear(); });
@@ -117,6 +118,7 @@ void TF_PesquisaMultiplaSelecao5::carregaGrade()
     const QStringList campos = m_modelo->campos();
     for (int i = 0; i < campos.size(); ++i)
         ui->DBGrid1->setColumnHidden(i, campos.at(i).toUpper() == QLatin1String("ROWID"));
+    ui->DBGrid1->resizeColumnsToContents();
     // The current row starts on the first, without selecting it.
     if (m_modelo->rowCount() > 0) {
         int coluna = 0;
