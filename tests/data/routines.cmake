@@ -1,0 +1,1 @@
+est03_add_qtest(tst_dataroutines SOURCES tst_dataroutines.cpp LIBS est03_dataroutines est03_hostdb)
