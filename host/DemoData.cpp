@@ -302,8 +302,10 @@ public:
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
+        // No ANALYZE: with statistics the planner drives the report statements
+        // from the small master tables into the label table (skip-scans,
+        // automatic indexes), several times slower than one pass over the labels.
         HostDatabase::createLabelIndexes(m_db);
-        sql::exec(m_db, "ANALYZE");
         return m_summary;
     }
 
@@ -755,8 +757,12 @@ private:
             if (forced == VeryOld) age = 1100;
             if (forced == Shipped || forced == Cancelled) age = 40;
             const int day = int(m_todayDays) - int(age);
-            const double production = day + double(m_rng.range(5 * 60, 22 * 60)) / 1440.0;
-            const double labelled = production + double(g ? m_rng.range(0, 120) : m_rng.range(10, 8 * 60)) / 1440.0;
+            // The production date is a day; the label carries the moment it was
+            // printed (sometimes the next day). One hanging piece has a time of
+            // day on its production date too, as pieces weighed at slaughter do.
+            const double production = forced == HangingInChamber ? day + 390.0 / 1440.0 : double(day);
+            const double labelled = day + double(m_rng.range(5 * 60, 22 * 60)) / 1440.0
+                                    + (age > 0 && m_rng.chance(0.1) ? 1.0 : 0.0);
             const double expiry = day + p->shelfDays;
 
             // State.
