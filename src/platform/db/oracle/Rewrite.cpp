@@ -411,8 +411,10 @@ void addNullsLast(Toks &L)
                     bool explicitNulls = false;
                     for (size_t k = start; k < j; ++k)
                         explicitNulls = explicitNulls || isWord(L[k], "NULLS");
-                    if (!explicitNulls && !isWord(L[j - 1], "DESC"))
-                        L[j - 1].text += QStringLiteral(" NULLS LAST");
+                    // Oracle sorts NULL as the largest value; SQLite as the smallest.
+                    if (!explicitNulls)
+                        L[j - 1].text += isWord(L[j - 1], "DESC") ? QStringLiteral(" NULLS FIRST")
+                                                                   : QStringLiteral(" NULLS LAST");
                 }
                 start = j + 1;
             }

@@ -15,7 +15,8 @@
 //  6. per expression: "a || b" becomes ORA_CONCAT(a, b) and "a / b" becomes
 //     ORA_DIV(a, b), keeping Oracle's precedence ("||" with binary + and -,
 //     left to right; "/" with "*");
-//  7. ascending ORDER BY terms (also inside OVER(...)) get NULLS LAST.
+//  7. ORDER BY terms (also inside OVER(...)) get Oracle's NULL order:
+//     NULLS LAST when ascending, NULLS FIRST when descending.
 namespace oracle::detail {
 
 Rewritten rewriteUncached(const QString &sql);

@@ -1,0 +1,55 @@
+#include "data/SqlSwitches.h"
+
+#include "platform/db/Query.h"
+
+QString ReplaceAll(const QString &text, const QString &find, const QString &replacement)
+{
+    if (find.isEmpty())
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(find, from, Qt::CaseSensitive);
+        if (at < 0)
+            break;
+        out += QStringView(text).mid(from, at - from);
+        out += replacement;
+        from = at + find.size();
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
+void SetSqlSwitches(Query &query, const QStringList &names, bool on)
+{
+    QString t = query.sqlText();
+    for (const QString &n : names) {
+        const QString startOn = QStringLiteral("/*") + n + QStringLiteral("(I)*/");
+        const QString endOn = QStringLiteral("/*") + n + QStringLiteral("(F)*/");
+        const QString startOff = QStringLiteral("/*") + n + QStringLiteral("(R)");
+        const QString endOff = n + QStringLiteral("(R)*/");
+        const QString &s = on ? startOff : startOn;
+        const QString &e = on ? endOff : endOn;
+        const QString &s2 = on ? startOn : startOff;
+        const QString &e2 = on ? endOn : endOff;
+        for (;;) {
+            const qsizetype sAt = t.indexOf(s, 0, Qt::CaseSensitive);
+            if (sAt < 0)
+                break;
+            // The end marker is looked for after the start marker: a stray end
+            // marker before the first block is left as it is.
+            const qsizetype eAt = t.indexOf(e, sAt + s.size(), Qt::CaseSensitive);
+            if (eAt < 0)
+                break;
+            const qsizetype blockEnd = eAt + e.size();
+            QString block = t.mid(sAt, blockEnd - sAt);
+            block = ReplaceAll(block, s, s2);
+            block = ReplaceAll(block, e, e2);
+            block = on ? ReplaceAll(block, QStringLiteral("::"), QStringLiteral(":"))
+                       : ReplaceAll(block, QStringLiteral(":"), QStringLiteral("::"));
+            t = t.left(sAt) + block + t.mid(blockEnd);
+        }
+    }
+    query.setSqlText(t);
+}

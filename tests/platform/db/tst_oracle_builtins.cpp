@@ -1,0 +1,252 @@
+// Each Oracle builtin against the result Oracle gives for the same call.
+#include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Query.h"
+#include "platform/db/oracle/NumberText.h"
+
+#include <QtTest>
+
+#include <sqlite3.h>
+
+class TestOracleBuiltins : public QObject
+{
+    Q_OBJECT
+
+    sqlite3 *m_handle = nullptr;
+    Database *m_db = nullptr;
+
+    // The value of one expression: <null>, a number in plain form, or a
+    // quoted text; an error as "error: message".
+    QString eval(const QString &expr)
+    {
+        Query q(*m_db);
+        q.setSqlText("SELECT " + expr + " X FROM DUAL");
+        try {
+            q.open();
+        } catch (const DatabaseError &e) {
+            return "error: " + e.message();
+        }
+        const QVariant v = q.value("X");
+        if (!v.isValid() || v.isNull())
+            return "<null>";
+        if (v.typeId() == QMetaType::QString)
+            return "'" + v.toString() + "'";
+        return q.asString("X");
+    }
+
+    void table()
+    {
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<QString>("expected");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(sqlite3_open(":memory:", &m_handle), SQLITE_OK);
+        m_db = new Database;
+        m_db->attach(m_handle);
+    }
+    void cleanupTestCase()
+    {
+        delete m_db;
+        sqlite3_close(m_handle);
+    }
+
+    void decode_data()
+    {
+        table();
+        QTest::newRow("NULL matches NULL") << "DECODE(NULL, NULL, 'a', 'b')" << "'a'";
+        QTest::newRow("'' is NULL") << "DECODE('', NULL, 'a', 'b')" << "'a'";
+        QTest::newRow("first pair") << "DECODE(1, 1, 'one', 2, 'two', 'other')" << "'one'";
+        QTest::newRow("second pair") << "DECODE(2, 1, 'one', 2, 'two', 'other')" << "'two'";
+        QTest::newRow("default") << "DECODE(3, 1, 'one', 2, 'two', 'other')" << "'other'";
+        QTest::newRow("no default is NULL") << "DECODE(3, 1, 'one')" << "<null>";
+        QTest::newRow("numeric compare when first search is a number") << "DECODE('12.0', 12, 'n', 'x')" << "'n'";
+        QTest::newRow("bad text against a number") << "DECODE('x', 12, 'n', 'x')" << "error: ORA-01722: invalid number";
+        QTest::newRow("text compare when first search is text") << "DECODE(12, '12.0', 'a', 'b')" << "'b'";
+        QTest::newRow("result typed by first result: number") << "DECODE(2, 1, 10, '5')" << "5";
+        QTest::newRow("result typed by first result: text") << "DECODE(2, 1, 'x', 5)" << "'5'";
+        QTest::newRow("NULL e does not match a value") << "DECODE(NULL, 1, 'a', 'b')" << "'b'";
+        QTest::newRow("ID_CAMARA null picks weight") << "DECODE(NULL, NULL, NVL(2.5, 0))" << "2.5";
+        QTest::newRow("ID_CAMARA set gives NULL") << "DECODE(7, NULL, NVL(2.5, 0))" << "<null>";
+        QTest::newRow("RASTREABILIDADE dash") << "DECODE('', '', '-', 'R1')" << "'-'";
+    }
+    void decode() { QFETCH(QString, expr); QFETCH(QString, expected); QCOMPARE(eval(expr), expected); }
+
+    void nvl_data()
+    {
+        table();
+        QTest::newRow("NULL") << "NVL(NULL, 'x')" << "'x'";
+        QTest::newRow("'' is NULL") << "NVL('', 'x')" << "'x'";
+        QTest::newRow("value kept") << "NVL('a', 'x')" << "'a'";
+        QTest::newRow("zero is a value") << "NVL(0, 5)" << "0";
+        QTest::newRow("both NULL") << "NVL(NULL, '')" << "<null>";
+    }
+    void nvl() { QFETCH(QString, expr); QFETCH(QString, expected); QCOMPARE(eval(expr), expected); }
+
+    void toNumber_data()
+    {
+        table();
+        QTest::newRow("digits") << "TO_NUMBER('12')" << "12";
+        QTest::newRow("blanks around") << "TO_NUMBER(' 12.50 ')" << "12.5";
+        QTest::newRow("leading point") << "TO_NUMBER('-.5')" << "-0.5";
+        QTest::newRow("exponent") << "TO_NUMBER('1e3')" << "1000";
+        QTest::newRow("number stays") << "TO_NUMBER(7)" << "7";
+        QTest::newRow("NULL") << "TO_NUMBER(NULL)" << "<null>";
+        QTest::newRow("'' is NULL") << "TO_NUMBER('')" << "<null>";
+        QTest::newRow("letters") << "TO_NUMBER('abc')" << "error: ORA-01722: invalid number";
+        QTest::newRow("trailing letters") << "TO_NUMBER('12abc')" << "error: ORA-01722: invalid number";
+        QTest::newRow("inner blank") << "TO_NUMBER('1 2')" << "error: ORA-01722: invalid number";
+    }
+    void toNumber() { QFETCH(QString, expr); QFETCH(QString, expected); QCOMPARE(eval(expr), expected); }
+
+    void toChar_data()
+    {
+        table();
+        QTest::newRow("'09' one") << "TO_CHAR(1, '09')" << "' 01'";
+        QTest::newRow("'09' negative") << "TO_CHAR(-5, '09')" << "'-05'";
+        QTest::newRow("'09' zero") << "TO_CHAR(0, '09')" << "' 00'";
+        QTest::newRow("'09' two digits") << "TO_CHAR(99, '09')" << "' 99'";
+        QTest::newRow("'09' overflow") << "TO_CHAR(123, '09')" << "'###'";
+        QTest::newRow("'09' rounds") << "TO_CHAR(1.6, '09')" << "' 02'";
+        QTest::newRow("'99' zero shows one digit") << "TO_CHAR(0, '99')" << "'  0'";
+        QTest::newRow("'999' sign next to digits") << "TO_CHAR(-5, '999')" << "'  -5'";
+        QTest::newRow("groups and decimals") << "TO_CHAR(1234.5, '9G999D99')" << "' 1,234.50'";
+        QTest::newRow("fraction only") << "TO_CHAR(-0.5, '99.99')" << "'  -.50'";
+        QTest::newRow("FM") << "TO_CHAR(5, 'FM09')" << "'05'";
+        QTest::newRow("no mask") << "TO_CHAR(2.0)" << "'2'";
+        QTest::newRow("no mask fraction") << "TO_CHAR(0.5)" << "'.5'";
+        QTest::newRow("NULL") << "TO_CHAR(NULL, '09')" << "<null>";
+        QTest::newRow("bad mask") << "TO_CHAR(1, 'X9')" << "error: ORA-01481: invalid number format model";
+        QTest::newRow("date mask") << "TO_CHAR(TO_DATE('05/03/2024 07:08:09', 'DD/MM/YYYY HH24:MI:SS'), 'DD/MM/YYYY HH24:MI:SS')"
+                                   << "'05/03/2024 07:08:09'";
+    }
+    void toChar() { QFETCH(QString, expr); QFETCH(QString, expected); QCOMPARE(eval(expr), expected); }
+
+    void toDate_data()
+    {
+        table();
+        QTest::newRow("day one") << "TO_DATE('31/12/1899', 'DD/MM/YYYY')" << "1";
+        QTest::newRow("with time") << "TO_DATE('31/12/1899 18:00', 'DD/MM/YYYY HH24:MI')" << "1.75";
+        QTest::newRow("mismatch") << "TO_DATE('xx', 'DD/MM/YYYY')" << "error: ORA-01861: literal does not match format string";
+        QTest::newRow("NULL") << "TO_DATE(NULL, 'DD/MM/YYYY')" << "<null>";
+    }
+    void toDate() { QFETCH(QString, expr); QFETCH(QString, expected); QCOMPARE(eval(expr), expected); }
+
+    void trunc_data()
+    {
+        table();
+        QTest::newRow("positive") << "TRUNC(2.7)" << "2";
+        QTest::newRow("toward zero") << "TRUNC(-2.7)" << "-2";
+        QTest::newRow("digits") << "TRUNC(1.159, 2)" << "1.15";
+        QTest::newRow("binary fraction") << "TRUNC(1.15, 2)" << "1.15";
+        QTest::newRow("negative digits") << "TRUNC(1234, -2)" << "1200";
+        QTest::newRow("date to midnight") << "TRUNC(45366.75)" << "45366";
+        QTest::newRow("date to month")
+            << "TRUNC(TO_DATE('15/03/2024 10:30', 'DD/MM/YYYY HH24:MI'), 'MM') - TO_DATE('01/03/2024', 'DD/MM/YYYY')" << "0";
+        QTest::newRow("date to year")
+            << "TRUNC(TO_DATE('15/03/2024', 'DD/MM/YYYY'), 'YYYY') - TO_DATE('01/01/2024', 'DD/MM/YYYY')" << "0";
+        QTest::newRow("NULL") << "TRUNC(NULL)" << "<null>";
+        QTest::newRow("text number") << "TRUNC('2.5')" << "2";
+    }
+    void trunc() { QFETCH(QString, expr); QFETCH(QString, expected); QCOMPARE(eval(expr), expected); }
+
+    void substr_data()
+    {
+        table();
+        QTest::newRow("position 0 acts as 1") << "SUBSTR('ABCDEFG', 0, 3)" << "'ABC'";
+        QTest::newRow("position 1") << "SUBSTR('ABCDEFG', 1, 3)" << "'ABC'";
+        QTest::newRow("negative position") << "SUBSTR('ABCDEFG', -3)" << "'EFG'";
+        QTest::newRow("negative with length") << "SUBSTR('ABCDEFG', -3, 2)" << "'EF'";
+        QTest::newRow("length 0 is NULL") << "SUBSTR('ABCDEFG', 3, 0)" << "<null>";
+        QTest::newRow("negative length is NULL") << "SUBSTR('ABC', 2, -1)" << "<null>";
+        QTest::newRow("past the end") << "SUBSTR('ABCDEFG', 10)" << "<null>";
+        QTest::newRow("before the start") << "SUBSTR('ABC', -5)" << "<null>";
+        QTest::newRow("number argument") << "SUBSTR(12345, 2, 2)" << "'23'";
+        QTest::newRow("characters not bytes") << "SUBSTR('ÁÉÍ', 2, 1)" << "'É'";
+        QTest::newRow("NULL") << "SUBSTR(NULL, 1)" << "<null>";
+    }
+    void substr() { QFETCH(QString, expr); QFETCH(QString, expected); QCOMPARE(eval(expr), expected); }
+
+    void pad_data()
+    {
+        table();
+        QTest::newRow("LPAD zeros") << "LPAD(5, 3, '0')" << "'005'";
+        QTest::newRow("LPAD real whole number") << "LPAD(2.5 * 2, 3, '0')" << "'005'";
+        QTest::newRow("LPAD blanks") << "LPAD('ab', 5)" << "'   ab'";
+        QTest::newRow("LPAD longer fill") << "LPAD('ab', 5, 'xy')" << "'xyxab'";
+        QTest::newRow("LPAD cuts") << "LPAD('abcdef', 3)" << "'abc'";
+        QTest::newRow("LPAD NULL") << "LPAD(NULL, 3, '0')" << "<null>";
+        QTest::newRow("LPAD zero length") << "LPAD('ab', 0)" << "<null>";
+        QTest::newRow("RPAD dots") << "RPAD('ab', 4, '.')" << "'ab..'";
+        QTest::newRow("RPAD cuts") << "RPAD('abcdef', 2)" << "'ab'";
+        QTest::newRow("RPAD number") << "RPAD(1.5, 5, '0')" << "'1.500'";
+    }
+    void pad() { QFETCH(QString, expr); QFETCH(QString, expected); QCOMPARE(eval(expr), expected); }
+
+    void textFunctions_data()
+    {
+        table();
+        QTest::newRow("TRIM") << "TRIM('  a b  ')" << "'a b'";
+        QTest::newRow("TRIM all blanks is NULL") << "TRIM('   ')" << "<null>";
+        QTest::newRow("TRIM NULL") << "TRIM(NULL)" << "<null>";
+        QTest::newRow("UPPER accents") << "UPPER('äbç')" << "'ÄBÇ'";
+        QTest::newRow("LOWER accents") << "LOWER('ÄBÇ')" << "'äbç'";
+        QTest::newRow("UPPER ''") << "UPPER('')" << "<null>";
+        QTest::newRow("LENGTH characters") << "LENGTH('ação')" << "4";
+        QTest::newRow("LENGTH number") << "LENGTH(123)" << "3";
+        QTest::newRow("LENGTH ''") << "LENGTH('')" << "<null>";
+        QTest::newRow("LENGTH NULL") << "LENGTH(NULL)" << "<null>";
+    }
+    void textFunctions() { QFETCH(QString, expr); QFETCH(QString, expected); QCOMPARE(eval(expr), expected); }
+
+    void operators_data()
+    {
+        table();
+        QTest::newRow("concat skips NULL") << "'a' || NULL" << "'a'";
+        QTest::newRow("concat of NULLs") << "NULL || NULL" << "<null>";
+        QTest::newRow("concat numbers") << "1 || 2" << "'12'";
+        QTest::newRow("concat real whole number") << "'n=' || 2.0" << "'n=2'";
+        QTest::newRow("concat fraction") << "'x' || 0.5" << "'x.5'";
+        QTest::newRow("company caption") << "'(' || TO_CHAR(1, '09') || ') - ' || 'ACME'" << "'( 01) - ACME'";
+        QTest::newRow("* binds tighter than ||") << "'a' || 2 * 3" << "'a6'";
+        QTest::newRow("+ then || left to right") << "1 + 2 || 3" << "'33'";
+        QTest::newRow("|| then + left to right") << "1 || 2 + 3" << "15";
+        QTest::newRow("concat in parentheses") << "('a' || 'b') || ('c' || NULL)" << "'abc'";
+        QTest::newRow("real division") << "7 / 2" << "3.5";
+        QTest::newRow("exact division") << "6 / 3" << "2";
+        QTest::newRow("negative division") << "-7 / 2" << "-3.5";
+        QTest::newRow("left to right with *") << "10 / 4 * 2" << "5";
+        QTest::newRow("* then /") << "2 * 3 / 4" << "1.5";
+        QTest::newRow("divisor zero") << "1 / 0" << "error: ORA-01476: divisor is equal to zero";
+        QTest::newRow("NULL divided") << "NULL / 0" << "<null>";
+        QTest::newRow("division in a function argument") << "NVL(1 / 4, 0)" << "0.25";
+        QTest::newRow("CASE branches") << "CASE WHEN 1 = 1 THEN 'a' || NULL ELSE 'b' END" << "'a'";
+    }
+    void operators() { QFETCH(QString, expr); QFETCH(QString, expected); QCOMPARE(eval(expr), expected); }
+
+    void numberText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("oracle");
+        QTest::newRow("whole") << 2.0 << "2" << "2";
+        QTest::newRow("half") << 3.5 << "3.5" << "3.5";
+        QTest::newRow("below one") << -0.25 << "-0.25" << "-.25";
+        QTest::newRow("shortest round trip") << 0.1 << "0.1" << ".1";
+        QTest::newRow("large") << 1e20 << "100000000000000000000" << "100000000000000000000";
+        QTest::newRow("zero") << 0.0 << "0" << "0";
+    }
+    void numberText()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, plain);
+        QFETCH(QString, oracle);
+        QCOMPARE(oracle::text::plainNumber(value), plain);
+        QCOMPARE(oracle::text::oracleNumber(value), oracle);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOracleBuiltins)
+#include "tst_oracle_builtins.moc"
