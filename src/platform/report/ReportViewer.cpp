@@ -1,0 +1,319 @@
+#include "platform/report/ReportViewer.h"
+
+#include "platform/report/PageRenderer.h"
+#include "platform/report/ReportGenerator.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace report
+{
+namespace
+{
+constexpr int kDeadSpace = 30;
+}
+
+class PageView : public QAbstractScrollArea
+{
+public:
+    explicit PageView(ReportViewer *v) : QAbstractScrollArea(v), m_v(v)
+    {
+        viewport()->setBackgroundRole(QPalette::Button);
+        viewport()->setAutoFillBackground(true);
+        setFocusPolicy(Qt::NoFocus);
+        verticalScrollBar()->setSingleStep(20);
+        horizontalScrollBar()->setSingleStep(20);
+    }
+
+    void updateRanges()
+    {
+        const PageModel *m = m_v->m_model.get();
+        if (!m || m->pageCount() == 0) {
+            verticalScrollBar()->setRange(0, 0);
+            horizontalScrollBar()->setRange(0, 0);
+            viewport()->update();
+            return;
+        }
+        const double s = m_v->pxPerMm();
+        const int w = int(m->paperWidth * s) + 2 * kDeadSpace;
+        const int h = int(m->paperHeight * s) + 2 * kDeadSpace;
+        horizontalScrollBar()->setRange(0, std::max(0, w - viewport()->width()));
+        verticalScrollBar()->setRange(0, std::max(0, h - viewport()->height()));
+        horizontalScrollBar()->setPageStep(viewport()->width());
+        verticalScrollBar()->setPageStep(viewport()->height());
+        viewport()->update();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { updateRanges(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(viewport());
+        const PageModel *m = m_v->m_model.get();
+        if (!m || m_v->m_page < 0 || m_v->m_page >= m->pageCount())
+            return;
+        const double s = m_v->pxPerMm();
+        const QSizeF paper(m->paperWidth * s, m->paperHeight * s);
+        double x = kDeadSpace - horizontalScrollBar()->value();
+        if (paper.width() + 2 * kDeadSpace < viewport()->width())
+            x = (viewport()->width() - paper.width()) / 2;
+        const QPointF origin(x, kDeadSpace - verticalScrollBar()->value());
+        const QRectF sheet(origin, paper);
+        p.fillRect(sheet.translated(3, 3), palette().color(QPalette::Shadow));
+        p.fillRect(sheet, palette().color(QPalette::Base));
+        p.setClipRect(sheet);
+        PageRenderer::drawPage(p, *m, m_v->m_page, origin, s);
+    }
+
+private:
+    ReportViewer *m_v;
+};
+
+// Thumbnails are drawn from the page model whenever they are painted.
+class ThumbnailDelegate : public QStyledItemDelegate
+{
+public:
+    ThumbnailDelegate(ReportViewer *v) : QStyledItemDelegate(v), m_v(v) {}
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {110, 160}; }
+    void paint(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &index) const override
+    {
+        const auto m = m_v->pageModel();
+        if (!m)
+            return;
+        const QRect r = opt.rect.adjusted(8, 4, -8, -20);
+        const double s = std::min(r.width() / m->paperWidth, r.height() / m->paperHeight);
+        const QRectF sheet(r.left(), r.top(), m->paperWidth * s, m->paperHeight * s);
+        p->save();
+        p->fillRect(sheet, Qt::white);
+        p->setPen((opt.state & QStyle::State_Selected) ? opt.palette.color(QPalette::Highlight) : QColor(Qt::gray));
+        p->drawRect(sheet);
+        p->setClipRect(sheet);
+        PageRenderer::drawPage(*p, *m, index.row(), sheet.topLeft(), s);
+        p->restore();
+        p->drawText(QRect(opt.rect.left(), opt.rect.bottom() - 18, opt.rect.width(), 16), Qt::AlignCenter,
+                    QString::number(index.row() + 1));
+    }
+
+private:
+    ReportViewer *m_v;
+};
+
+ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    layout->addWidget(split);
+
+    m_tabs = new QTabWidget(split);
+    m_outline = new QTreeWidget(m_tabs);
+    m_outline->setObjectName(QStringLiteral("outline"));
+    m_outline->setHeaderHidden(true);
+    m_tabs->addTab(m_outline, QStringLiteral("Estrutura"));
+    m_thumbs = new QListWidget(m_tabs);
+    m_thumbs->setObjectName(QStringLiteral("thumbnails"));
+    m_thumbs->setItemDelegate(new ThumbnailDelegate(this));
+    m_thumbs->setUniformItemSizes(true);
+    m_tabs->addTab(m_thumbs, QStringLiteral("Miniaturas"));
+    auto *findPane = new QWidget(m_tabs);
+    auto *fl = new QVBoxLayout(findPane);
+    m_find = new QLineEdit(findPane);
+    m_find->setObjectName(QStringLiteral("findText"));
+    m_find->setPlaceholderText(QStringLiteral("<FindText>"));
+    m_hits = new QListWidget(findPane);
+    m_hits->setObjectName(QStringLiteral("findResults"));
+    fl->addWidget(m_find);
+    fl->addWidget(m_hits);
+    m_tabs->addTab(findPane, QStringLiteral("Localizar"));
+    m_tabs->setFocusPolicy(Qt::NoFocus);
+
+    m_view = new PageView(this);
+    split->addWidget(m_tabs);
+    split->addWidget(m_view);
+    split->setStretchFactor(1, 4);
+    split->setSizes({180, 800});
+
+    connect(m_outline, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        gotoPage(item->data(0, Qt::UserRole).toInt() + 1);
+    });
+    connect(m_thumbs, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row != m_page)
+            gotoPage(row + 1);
+    });
+    connect(m_find, &QLineEdit::returnPressed, this, [this] { find(m_find->text()); });
+    connect(m_hits, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        gotoPage(item->data(Qt::UserRole).toInt() + 1);
+    });
+}
+
+ReportViewer::~ReportViewer() = default;
+
+void ReportViewer::setReport(Report *report) { m_report = report; }
+
+void ReportViewer::generate()
+{
+    if (!m_report)
+        return;
+    setStatus(QStringLiteral("Gerando..."));
+    ReportGenerator g(*m_report);
+    g.setProgress([this](int pages) { setStatus(QStringLiteral("Gerando página %1").arg(pages)); });
+    std::shared_ptr<PageModel> model = g.generate();
+    setPageModel(std::move(model));
+}
+
+void ReportViewer::setPageModel(std::shared_ptr<PageModel> model)
+{
+    m_model = std::move(model);
+    m_page = m_model && m_model->pageCount() > 0 ? 0 : -1;
+    rebuildPanes();
+    m_view->updateRanges();
+    m_view->verticalScrollBar()->setValue(0);
+    setStatus(QStringLiteral("%1 página(s)").arg(pageCount()));
+    emit pageChanged(absolutePageNo());
+}
+
+void ReportViewer::rebuildPanes()
+{
+    m_outline->clear();
+    m_thumbs->clear();
+    m_hits->clear();
+    if (!m_model)
+        return;
+    std::function<void(const OutlineNode &, QTreeWidgetItem *)> add = [&](const OutlineNode &n, QTreeWidgetItem *parent) {
+        for (const OutlineNode &c : n.children) {
+            auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_outline);
+            item->setText(0, c.text);
+            item->setData(0, Qt::UserRole, c.page);
+            add(c, item);
+        }
+    };
+    add(m_model->outline, nullptr);
+    for (int i = 0; i < m_model->pageCount(); ++i)
+        m_thumbs->addItem(QString());
+}
+
+int ReportViewer::pageCount() const { return m_model ? m_model->pageCount() : 0; }
+
+void ReportViewer::gotoPage(int pageNo)
+{
+    if (pageCount() == 0)
+        return;
+    const int index = std::clamp(pageNo, 1, pageCount()) - 1;
+    if (index == m_page)
+        return;
+    m_page = index;
+    m_view->viewport()->update();
+    {
+        const QSignalBlocker b(m_thumbs);
+        m_thumbs->setCurrentRow(index);
+    }
+    emit pageChanged(absolutePageNo());
+}
+
+void ReportViewer::firstPage() { gotoPage(1); }
+void ReportViewer::priorPage() { gotoPage(absolutePageNo() - 1); }
+void ReportViewer::nextPage() { gotoPage(absolutePageNo() + 1); }
+void ReportViewer::lastPage() { gotoPage(pageCount()); }
+
+void ReportViewer::setZoomMode(ZoomMode mode)
+{
+    m_zoomMode = mode;
+    m_view->updateRanges();
+}
+
+void ReportViewer::setZoomPercent(int percent)
+{
+    m_percent = std::clamp(percent, 5, 800);
+    m_zoomMode = ZoomMode::Percentage;
+    m_view->updateRanges();
+}
+
+double ReportViewer::pxPerMm() const
+{
+    const double natural = logicalDpiX() / 25.4;
+    if (!m_model)
+        return natural;
+    const QSize vp = m_view->viewport()->size();
+    switch (m_zoomMode) {
+    case ZoomMode::PageWidth:
+        return std::max(0.05, (vp.width() - 2.0 * kDeadSpace) / m_model->paperWidth);
+    case ZoomMode::WholePage:
+        return std::max(0.05, std::min((vp.width() - 2.0 * kDeadSpace) / m_model->paperWidth,
+                                       (vp.height() - 2.0 * kDeadSpace) / m_model->paperHeight));
+    case ZoomMode::Percentage:
+        break;
+    }
+    return natural * m_percent / 100.0;
+}
+
+double ReportViewer::zoomPercent() const { return pxPerMm() / (logicalDpiX() / 25.4) * 100.0; }
+
+QScrollBar *ReportViewer::verticalScrollBar() const { return m_view->verticalScrollBar(); }
+QScrollBar *ReportViewer::horizontalScrollBar() const { return m_view->horizontalScrollBar(); }
+int ReportViewer::visibleHeight() const { return m_view->viewport()->height(); }
+
+void ReportViewer::setStatus(const QString &s)
+{
+    m_status = s;
+    emit statusChanged(s);
+}
+
+int ReportViewer::find(const QString &text)
+{
+    m_hits->clear();
+    if (!m_model)
+        return 0;
+    const auto hits = m_model->find(text);
+    for (const auto &[page, i] : hits) {
+        auto *item = new QListWidgetItem(QStringLiteral("%1: %2").arg(page + 1).arg(m_model->pages[size_t(page)].texts[size_t(i)].text), m_hits);
+        item->setData(Qt::UserRole, page);
+    }
+    if (!hits.empty())
+        gotoPage(hits.front().first + 1);
+    setStatus(QStringLiteral("%1 ocorrência(s) de \"%2\"").arg(hits.size()).arg(text));
+    return int(hits.size());
+}
+
+void ReportViewer::print()
+{
+    if (!m_model || m_model->pageCount() == 0)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_model->documentName);
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        // Without a printer the dialog prints to a PDF file.
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Report.pdf"));
+    }
+    printer.setFromTo(1, m_model->pageCount());
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, m_model->pageCount());
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    int first = 0, last = m_model->pageCount() - 1;
+    if (printer.printRange() == QPrinter::PageRange) {
+        first = printer.fromPage() - 1;
+        last = printer.toPage() - 1;
+    } else if (printer.printRange() == QPrinter::CurrentPage) {
+        first = last = m_page;
+    }
+    setStatus(QStringLiteral("Imprimindo..."));
+    PageRenderer::print(*m_model, printer, first, last);
+    setStatus(QStringLiteral("%1 página(s)").arg(pageCount()));
+}
+}

@@ -1,0 +1,3 @@
+est03_add_qtest(tst_preview
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_preview.cpp
+  LIBS est03_preview)
