@@ -25,6 +25,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent, Database *database)
     ui->B_Cancela->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     ui->B_Localiza->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     ui->B_Tabela->setVisible(false);
+    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
 
     m_modelo = new PesquisaModelo(this);
     ui->DBGrid1->setModel(m_modelo);

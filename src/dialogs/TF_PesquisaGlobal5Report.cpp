@@ -54,6 +54,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent, Database *da
     ui->B_Cancela->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     ui->B_Localiza->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     ui->B_Tabela->setVisible(false);
+    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     ui->b_SelecionarTodos->setIcon(iconeMarcas(0));
     ui->b_DesmarcarTodos->setIcon(iconeMarcas(1));
     ui->b_InverterSelecao->setIcon(iconeMarcas(2));

@@ -26,6 +26,7 @@ TF_PesquisaMultiplaSelecao5::TF_PesquisaMultiplaSelecao5(QWidget *parent, Databa
     ui->B_SelecionarTudo->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     ui->B_Localiza->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     ui->B_Tabela->setVisible(false);
+    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
 
     m_modelo = new PesquisaModelo(this);
     ui->DBGrid1->setModel(m_modelo);
