@@ -13,12 +13,13 @@
 
 namespace
 {
-// The warehouse lookup of the filter form: code, name and the active flag.
+// A warehouse lookup like the filter form's, with the active flag read
+// through a table alias as the address lookup does ("e.ATIVO").
 const QString SqlAlmox = QStringLiteral(
-    "select codigo_almoxarifado \"Código\", nome \"Descrição\", ativo\n"
-    "  from nuvra_mat.almoxarifado\n"
-    " where codigo_empresa = '1'\n"
-    " order by codigo_almoxarifado");
+    "select e.codigo_almoxarifado \"Código\", e.nome \"Descrição\", e.ATIVO\n"
+    "  from nuvra_mat.almoxarifado e\n"
+    " where e.codigo_empresa = '1'\n"
+    " order by e.codigo_almoxarifado");
 // A list with check marks: SEL first, no active flag.
 const QString SqlMarcas = QStringLiteral(
     "SELECT 0 SEL, codigo_linha \"Código\", descricao \"Linha\" FROM nuvra_ven.linha ORDER BY codigo_linha");
@@ -214,6 +215,23 @@ private slots:
         const auto r = d.Open();
         QVERIFY(r.has_value());
         QCOMPARE(*r, QStringList({"11"}));
+    }
+
+    void enterInSearchTextSearches()
+    {
+        T d(nullptr, &fx->db);
+        d.parametrosPesquisa.Sql = SqlAlmox;
+        quandoAberto(d, [&] {
+            if (!QTest::qWaitForWindowActive(&d))
+                return;
+            auto *e = w<QLineEdit>(d, "Word_Search");
+            e->setText("túnel");
+            e->setFocus();
+            QTest::keyClick(e, Qt::Key_Return);
+        });
+        const auto r = d.Open();
+        QVERIFY(r.has_value());
+        QCOMPARE(*r, QStringList({"13"}));
     }
 
     void selectedRowIsWhiteOnDarkBlue()
