@@ -120,6 +120,7 @@ struct Product
     bool hanging;      // sold as hanging carcass pieces ('G')
     int seq = 0;       // SEQUENCIAL_PRODUTO, filled when inserted
     int material = 0;
+    QByteArray codeText;
 };
 
 struct Order
@@ -386,6 +387,7 @@ private:
             for (Product &p : m_products) {
                 p.seq = ++seq;
                 p.material = 50000 + p.seq;
+                p.codeText = QByteArray::number(p.code);
                 mat.bind(1, p.material);
                 mat.bind(2, p.description);
                 if (p.family) {
@@ -652,12 +654,14 @@ private:
 
     const Order *orderOf(int company, bool withDestination)
     {
-        std::vector<const Order *> candidates;
-        for (const Order &o : m_orders)
-            if (o.company == company && (!withDestination || o.destination))
-                candidates.push_back(&o);
-        if (candidates.empty())
-            return nullptr;
+        auto &candidates = m_orderCandidates[{company, withDestination}];
+        if (candidates.empty()) {
+            for (const Order &o : m_orders)
+                if (o.company == company && (!withDestination || o.destination))
+                    candidates.push_back(&o);
+            if (candidates.empty())
+                candidates.push_back(nullptr);
+        }
         return candidates[size_t(m_rng.next() % candidates.size())];
     }
 
@@ -687,6 +691,14 @@ private:
                 if (qstrcmp(p.klass, classes[k]) == 0)
                     byClass[k].push_back(&p);
         }
+        std::vector<std::vector<const Warehouse *>> warehousesOf(m_companies.size());
+        std::map<int, std::vector<const Chamber *>> chambersOf;
+        for (size_t c = 0; c < m_companies.size(); ++c)
+            for (const Warehouse &w : m_warehouses)
+                if (w.company == m_companies[c].code)
+                    warehousesOf[c].push_back(&w);
+        for (const Chamber &c : m_chambers)
+            chambersOf[c.warehouse].push_back(&c);
         std::map<int, int> boxCounter;
         std::map<std::pair<int, int>, int> separationLots;   // (company, day) -> lot
         std::map<int, int> lotSequence;                        // company -> last sequence
@@ -716,19 +728,13 @@ private:
             if (forced == HangingInChamber || forced == TendalBoxAddressedWithOrder)
                 companyIndex = 0;
             const Company &company = m_companies[companyIndex];
-            std::vector<const Warehouse *> whs;
-            for (const Warehouse &w : m_warehouses)
-                if (w.company == company.code)
-                    whs.push_back(&w);
+            const std::vector<const Warehouse *> &whs = warehousesOf[companyIndex];
             const Warehouse *wh = whs.front();
             if (whs.size() > 1) {
                 const double r = m_rng.uniform();
                 wh = r < 0.7 ? whs[0] : (r < 0.98 || whs.size() < 3) ? whs[1] : whs[2];
             }
-            std::vector<const Chamber *> chs;
-            for (const Chamber &c : m_chambers)
-                if (c.warehouse == wh->code)
-                    chs.push_back(&c);
+            std::vector<const Chamber *> chs = chambersOf[wh->code];
             bool inChamber = !chs.empty() && m_rng.chance(0.72);
             if (forced == HangingInChamber || forced == TendalBoxAddressedWithOrder) {
                 inChamber = true;
@@ -845,7 +851,7 @@ private:
             st.bind(10, labelled);
             hasExit ? st.bind(11, exitDate) : st.bindNull(11);
             st.bind(12, expiry);
-            st.bind(13, QString::number(p->code));
+            st.bind(13, p->codeText);
             st.bind(14, p->seq);
             st.bind(15, p->description);
             p->line ? st.bind(16, p->line) : st.bindNull(16);
@@ -957,6 +963,7 @@ private:
     std::map<std::pair<int, int>, int> m_plans;
     std::map<std::pair<int, int>, ItemInfo> m_items;
     std::unique_ptr<sql::Statement> m_planSt, m_itemSt;
+    std::map<std::pair<int, bool>, std::vector<const Order *>> m_orderCandidates;
 };
 
 } // namespace

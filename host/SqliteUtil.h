@@ -57,7 +57,24 @@ public:
         const QByteArray u = v.toUtf8();
         check(sqlite3_bind_text(m_st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT));
     }
-    void bind(int i, const char *v) { bind(i, QString::fromUtf8(v)); }
+    // UTF-8 text that outlives the statement's next step (literals, cached
+    // bytes); empty binds NULL.
+    void bind(int i, const char *v)
+    {
+        if (!v || !*v) {
+            bindNull(i);
+            return;
+        }
+        check(sqlite3_bind_text(m_st, i, v, -1, SQLITE_STATIC));
+    }
+    void bind(int i, const QByteArray &utf8)
+    {
+        if (utf8.isEmpty()) {
+            bindNull(i);
+            return;
+        }
+        check(sqlite3_bind_text(m_st, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+    }
     void bindBlob(int i, const QByteArray &v)
     {
         if (v.isEmpty()) {
