@@ -1,0 +1,155 @@
+#pragma once
+
+#include "report/output/TF_Print_Form5.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace Ui
+{
+class TF_REstoqueGeral;
+}
+class Database;
+class Query;
+class QCheckBox;
+class QLineEdit;
+
+// The window of report EST03, "Estoque Físico de Produto Acabado": every
+// filter of the report, the break, the layout and the order. The controls are
+// the filter record: other code reads a filter from its control (found by
+// its objectName) at the moment of use.
+class TF_REstoqueGeral : public TF_Print_Form5
+{
+    Q_OBJECT
+
+public:
+    // Statements run on db (the library's Data_Base connection).
+    explicit TF_REstoqueGeral(Database &db, QWidget *parent = nullptr);
+    ~TF_REstoqueGeral() override;
+
+    Database &database() const { return m_db; }
+
+    // Run state: written by the run of a report (and V_Id_EnderecoAlmoxarifado
+    // by the address field), read by the statements' preparation and the
+    // report headers. The only filter values kept apart from the controls.
+    double v_sequencialLinha = 0;
+    double vUtilizaFiltroLote = 0;
+    double vUtilizaFiltroSIF = 0;
+    double vUtilizaFiltroEspecieMovimento = 0;
+    double vUtilizaFiltroMixProduto = 0;
+    double vUtilizaFiltroDataBase = 0;
+    QString cabecalhoSIF;
+    QString cabecalhoEspecieMovimento;
+    QString cabecalhoMixProduto;
+    QString V_Id_EnderecoAlmoxarifado;
+    QString V_CodigoCamara;
+
+    // Shows on a report's check box and label the choice of
+    // grpbxProducaoBloqueada (any element with visible, checked and caption).
+    template<class Element>
+    void MarcaProducaoBloqueada(Element *Caixa, Element *Rotulo) const;
+
+    // Operations of the window (also used by the report run).
+    void ConfiguraPainelEndereco(bool Visivel);
+    bool CamaraPossuiEstrutura(double CodigoCamara);
+    void ConfiguraLoteAbate(double Empresa);
+    void CarregaAlmoxarifadoPadrao(const QString &empresa);
+    void PesquisaAlmoxarifado(qint64 Empresa, QString Codigo, bool AbreDialogo);
+    int producaoBloqueadaIndex() const;
+
+    // The height of the window with and without the slaughter-lot panel.
+    static constexpr int AlturaComLote = 727;
+    static constexpr int AlturaLote = 62;
+
+protected:
+    void FormShow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Enabling rules.
+    void Chk_PeriodoClick();
+    void chk_dataEmbalagemClick();
+    void ckbDataBaseClick();
+    void ckbMixProdutoClick();
+    void classeClick(QCheckBox *clicked, QCheckBox *next);
+    void cmbQuebraChange();
+    void cmbQuebraCloseUp();
+    void rgTipoRelatorioClick();
+
+    // Field behaviours: exit handlers.
+    void edt_empresaExit();
+    void Edt_AlmoxarifadoExit();
+    void edLinhaExit();
+    void edCamaraExit();
+    void edContratoExit();
+    void edtConservacaoExit();
+    void EdtProdutoExit();
+    void edtMixProdutoExit();
+    void EdtDiasEstoqueIniExit();
+    void EdtDiasEstoqueFimExit();
+    void Edt_EnderecoExit();
+    void memoLoteAbateEnter();
+    void memoLoteAbateExit();
+    void edtEspecieMovimentoEnter();
+    void edtEspecieMovimentoExit();
+
+    // Field behaviours: lookup buttons.
+    void btn_empresaClick();
+    void b_almoxarifadoClick();
+    void b_LinhaClick();
+    void b_CamaraClick();
+    void b_ContratoClick();
+    void btnConservacaoClick();
+    void SpeedButton1Click();
+    void btnMixProdutoClick();
+    void SpB_EnderecoClick();
+    void btnLoteAbateClick();
+    void btnEspecieMovimentoClick();
+
+    // One single-choice lookup: the chosen code goes into the edit and its
+    // exit handler runs.
+    void pesquisaSimples(QLineEdit *edit, const QString &sql, int defaultOperator,
+                         const std::function<void()> &exitHandler);
+    // A multi-select lookup whose codes are appended to a memo.
+    void pesquisaMultipla(class QPlainTextEdit *memo, const QString &sql);
+    // The first code chosen in the list lookup, or nothing.
+    QVariant pesquisaLista(const QString &sql);
+
+    // Description of a code (first column of the first row), or Null.
+    QVariant lookupValue(const QString &table, const QString &column, const QString &keyColumn,
+                         const QVariant &key);
+    qint64 empresaCorrente();
+    void wire();
+
+    std::unique_ptr<Ui::TF_REstoqueGeral> ui;
+    Database &m_db;
+    std::unique_ptr<Query> Q_Parametros;
+};
+
+template<class Element>
+void TF_REstoqueGeral::MarcaProducaoBloqueada(Element *Caixa, Element *Rotulo) const
+{
+    switch (producaoBloqueadaIndex()) {
+    case 0:
+        Caixa->visible = true;
+        Caixa->checked = true;
+        Rotulo->visible = true;
+        Rotulo->caption = QStringLiteral("Listar Caixas com produção \"Bloqueada\"");
+        break;
+    case 1:
+        Caixa->visible = false;
+        Caixa->checked = false;
+        Rotulo->visible = false;
+        Rotulo->caption = QString();
+        break;
+    case 2:
+        Caixa->visible = true;
+        Caixa->checked = true;
+        Rotulo->visible = true;
+        Rotulo->caption = QStringLiteral("Listar Caixas somente com produção \"Bloqueada\"");
+        break;
+    default:
+        break;
+    }
+}
