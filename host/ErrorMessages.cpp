@@ -47,6 +47,13 @@ const Known kKnown[] = {
     {"ORA-01847", kBadDate},
     {"ORA-01401", "Valor maior que o tamanho do campo."},
     {"ORA-12899", "Valor maior que o tamanho do campo."},
+    {"ORA-00938", "Número de argumentos insuficiente na chamada de uma função."},
+    {"ORA-01481", "Formato de número inválido."},
+    {"ORA-01821", "Formato de data inválido."},
+    {"ORA-01898", "Formato de número inválido."},
+    {"ORA-01489", "O texto resultante é longo demais."},
+    {"ORA-01740", "Comando SQL com identificador entre aspas não terminado."},
+    {"PLS-00103", "Erro de sintaxe no bloco PL/SQL."},
     {"ORA-03113", kConnection},
     {"ORA-03114", kConnection},
     {"UNIQUE constraint failed", kDuplicate},
@@ -61,6 +68,10 @@ const Known kKnown[] = {
     {"database disk image is malformed", "O arquivo do banco de dados está danificado."},
     {"unable to open database file", "Não foi possível abrir o banco de dados."},
     {"disk I/O error", "Erro de leitura ou gravação no banco de dados."},
+    {"syntax error", "Erro de sintaxe no comando SQL."},
+    {"No value for parameter", "Um parâmetro do comando SQL ficou sem valor."},
+    {"No database connection", kConnection},
+    {"Invalid database handle", kConnection},
 };
 
 } // namespace

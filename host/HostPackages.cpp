@@ -479,6 +479,25 @@ void zeraInconsistencia(sqlite3_context *ctx, int, sqlite3_value **)
     }
 }
 
+// The online accounting check of the host: refuses to go on while the
+// session has pending inconsistencies (the client shows their list).
+void verificaInconsistencia(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    sqlite3 *db = session(ctx).db;
+    try {
+        sql::Statement st(db, "SELECT COUNT(*) FROM temp.NUVRA_FIS__INCONSISTENCIA_PENDENTE");
+        st.step();
+        if (st.columnInt(0) > 0) {
+            resultError(ctx, QStringLiteral("ORA-20900: CTB_ONLINE - Existem %1 inconsistência(s) na contabilização on-line")
+                                 .arg(st.columnInt(0)));
+            return;
+        }
+        sqlite3_result_null(ctx);
+    } catch (const DatabaseError &e) {
+        resultError(ctx, e.message());
+    }
+}
+
 // ---- roles and helpers -----------------------------------------------------
 
 void oraSetRole(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -542,6 +561,7 @@ const FunctionDef kFunctions[] = {
     {"NUVRA_FIS__PKG_INCONSISTENCIA_CONTABIL__REGISTRA_INCONSISTENCIA", 6, false, registraInconsistencia},
     {"NUVRA_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA", 0, false, gravaInconsistencia},
     {"NUVRA_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA", 0, false, zeraInconsistencia},
+    {"NUVRA_FIS__PKG_INCONSISTENCIA_CONTABIL__VERIFICA_INCONSISTENCIA", 0, false, verificaInconsistencia},
     {"ORA_SET_ROLE", 2, false, oraSetRole},
     {"HOST_TEXTO_PARA_DATA", 1, true, textoParaData},
 };

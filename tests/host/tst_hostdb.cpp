@@ -295,6 +295,8 @@ void TestHostDb::errorMessage_data()
         << "ORA-20002: Produto inválido (ORA-01722)" << "Produto inválido (ORA-01722)";
     QTest::newRow("unknown code loses its prefix") << "ORA-12345: something odd happened" << "something odd happened";
     QTest::newRow("plain text unchanged") << "Tipo de dado inválido!" << "Tipo de dado inválido!";
+    QTest::newRow("layer's parameter error") << "Q_Linha: No value for parameter 'P_LINHA'"
+                                             << "Um parâmetro do comando SQL ficou sem valor.";
 }
 
 void TestHostDb::errorMessage()
@@ -402,7 +404,12 @@ void TestHostDb::accountingInconsistencies()
     sqlite3_open(":memory:", &h);
     HostDatabase::createSchema(h);
     HostDatabase::installPackages(h);
+    QCOMPARE(scalar(h, QStringLiteral("SELECT NUVRA_FIS__PKG_INCONSISTENCIA_CONTABIL__VERIFICA_INCONSISTENCIA()")),
+             QStringLiteral("<null>"));
     scalar(h, QStringLiteral("SELECT NUVRA_FIS__PKG_INCONSISTENCIA_CONTABIL__REGISTRA_INCONSISTENCIA(1, 46091, 77, 'NFE', '000123', 'Conta contábil não informada')"));
+    // The check raises an error whose text names CTB_ONLINE.
+    QVERIFY(scalar(h, QStringLiteral("SELECT NUVRA_FIS__PKG_INCONSISTENCIA_CONTABIL__VERIFICA_INCONSISTENCIA()"))
+                .startsWith(QLatin1String("ERROR: ORA-20900: CTB_ONLINE")));
     Database d;
     d.attach(h);
     Query q(d);
