@@ -6,6 +6,13 @@
 // NAME=VALUE binds a number when VALUE reads as one, else a text. A type can
 // be forced: NAME:text=VALUE, NAME:number=VALUE, NAME:date=dd/mm/yyyy[ hh:mm[:ss]],
 // NAME:null (SQL NULL).
+// With --statement NAME the statement is the report's statement of that name
+// (Q_Linha, qryLinhaAbate ...) run as a report run prepares it: every
+// switchable block off, then each block named by --on switched on, then the
+// values bound; the host packages are installed on the connection first.
+//
+//   est03-sql DBFILE --statement Q_Linha --on P_ORDER_CODIGO --on P_LINHA P_LINHA=12 ...
+//
 // Output: a header line with the column names, then one line per row; numbers
 // in their shortest plain form ("2", "3.5", "-0.25"), texts as they are, NULL
 // as an empty field. A failing statement prints the server's message on
@@ -16,6 +23,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/oracle/NumberText.h"
 #include "platform/db/oracle/Oracle.h"
+#include "data/SqlSwitches.h"
+#include "host/HostDatabase.h"
+#include "report/estoque_geral/Statements.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -42,6 +52,8 @@ struct Options
     QList<Binding> bindings;
     QDateTime now;          // invalid: the real clock
     QString user;
+    QString statementName;  // a report statement instead of statement text
+    QStringList on;         // its blocks to switch on
 };
 
 QTextStream &err()
@@ -53,7 +65,8 @@ QTextStream &err()
 void usage()
 {
     err() << "usage: est03-sql [--now \"dd/mm/yyyy hh:mm:ss\"] [--user NAME] DBFILE 'STATEMENT' "
-             "[NAME=VALUE | NAME:text=VALUE | NAME:number=VALUE | NAME:date=dd/mm/yyyy | NAME:null ...]\n";
+             "[NAME=VALUE | NAME:text=VALUE | NAME:number=VALUE | NAME:date=dd/mm/yyyy | NAME:null ...]\n"
+             "       est03-sql [--now ...] [--user NAME] DBFILE --statement NAME [--on BLOCK ...] [NAME=VALUE ...]\n";
     err().flush();
 }
 
@@ -124,17 +137,35 @@ std::optional<Options> parseArguments(const QStringList &args)
             o.now = *dt;
         } else if (a == u"--user" && i + 1 < args.size()) {
             o.user = args.at(++i);
+        } else if (a == u"--statement" && i + 1 < args.size()) {
+            o.statementName = args.at(++i);
+        } else if (a == u"--on" && i + 1 < args.size()) {
+            o.on << args.at(++i);
         } else if (a == u"--help" || a == u"-h") {
             return std::nullopt;
         } else {
             positional << a;
         }
     }
-    if (positional.size() < 2)
+    const qsizetype first = o.statementName.isEmpty() ? 2 : 1;
+    if (positional.size() < first || (!o.on.isEmpty() && o.statementName.isEmpty()))
         return std::nullopt;
     o.databaseFile = positional.at(0);
-    o.statement = positional.at(1);
-    for (qsizetype i = 2; i < positional.size(); ++i) {
+    if (o.statementName.isEmpty()) {
+        o.statement = positional.at(1);
+    } else if (!Statements::contains(o.statementName)) {
+        err() << "est03-sql: unknown statement " << o.statementName << "\n";
+        return std::nullopt;
+    } else {
+        const QStringList blocks = Statements::blockNames(Statements::text(o.statementName));
+        for (const QString &b : std::as_const(o.on)) {
+            if (!blocks.contains(b)) {
+                err() << "est03-sql: " << o.statementName << " has no block " << b << "\n";
+                return std::nullopt;
+            }
+        }
+    }
+    for (qsizetype i = first; i < positional.size(); ++i) {
         QString error;
         const auto b = parseBinding(positional.at(i), error);
         if (!b) {
@@ -187,7 +218,20 @@ int runStatement(const Options &o, sqlite3 *handle)
     if (!o.user.isEmpty())
         oracle::setUser(handle, o.user);
     Query q(db);
-    q.setSqlText(o.statement);
+    if (o.statementName.isEmpty()) {
+        q.setSqlText(o.statement);
+    } else {
+        // The report's statements read the connection's IN-list table and
+        // call the host packages.
+        HostDatabase::installPackages(handle);
+        q.setName(o.statementName);
+        q.setSql(Statements::lines(o.statementName));
+        const QStringList blocks = Statements::blockNames(Statements::text(o.statementName));
+        if (!blocks.isEmpty())
+            SetSqlSwitches(q, blocks, false);
+        for (const QString &b : o.on)
+            SetSqlSwitches(q, {b}, true);
+    }
     for (const Binding &b : o.bindings)
         q.setParam(b.name, b.value);
     q.open();
