@@ -142,15 +142,22 @@ QVariant columnValue(sqlite3_stmt *st, int col)
     }
 }
 
-QString columnName(sqlite3_stmt *st, int col)
+// Oracle's name for a column that is a bare value: ":NAME" for a parameter,
+// SYSDATE and USER for theirs.
+QString columnName(sqlite3_stmt *st, int col, const oracle::Rewritten &rw, const QStringList &params)
 {
-    const QString n = QString::fromUtf8(sqlite3_column_name(st, col));
-    // SYSDATE and USER run as bound values; keep Oracle's column names.
-    if (n == QLatin1String(oracle::kSysdateParam))
+    const QByteArray n = sqlite3_column_name(st, col);
+    if (!rw.sysdateParam.isEmpty() && n == rw.sysdateParam)
         return QStringLiteral("SYSDATE");
-    if (n == QLatin1String(oracle::kUserParam))
+    if (!rw.userParam.isEmpty() && n == rw.userParam)
         return QStringLiteral("USER");
-    return n;
+    if (n.startsWith('?')) {
+        bool ok = false;
+        const int k = n.mid(1).toInt(&ok);
+        if (ok && k >= 1 && k <= params.size())
+            return u':' + params.at(k - 1);
+    }
+    return QString::fromUtf8(n);
 }
 
 } // namespace
@@ -304,14 +311,12 @@ void Query::runStatements(bool keepRows, int *changes)
             for (int i = 1; i <= count; ++i) {
                 const char *raw = sqlite3_bind_parameter_name(g.stmt, i);
                 const QByteArray pname = raw ? QByteArray(raw) : QByteArray();
-                if (pname.startsWith('?') && pname.size() > 1) {
-                    const int k = pname.mid(1).toInt() - 1;
-                    if (k < 0 || k >= d->parsed.names.size())
-                        throw DatabaseError(d->prefix() + QStringLiteral("Unknown parameter %1").arg(QString::fromUtf8(pname)));
+                const int k = pname.startsWith('?') ? pname.mid(1).toInt() - 1 : -1;
+                if (k >= 0 && k < d->parsed.names.size()) {
                     bindValue(h, g.stmt, i, d->values.value(key(d->parsed.names.at(k))));
-                } else if (pname == oracle::kSysdateParam) {
+                } else if (!rw.sysdateParam.isEmpty() && pname == rw.sysdateParam) {
                     dbdetail::check(h, sqlite3_bind_double(g.stmt, i, sysdate));
-                } else if (pname == oracle::kUserParam) {
+                } else if (!rw.userParam.isEmpty() && pname == rw.userParam) {
                     bindValue(h, g.stmt, i, user);
                 } else {
                     bool found = false;
@@ -334,7 +339,7 @@ void Query::runStatements(bool keepRows, int *changes)
                 d->fieldIndex.clear();
                 d->rows.clear();
                 for (int c = 0; c < cols; ++c) {
-                    const QString n = columnName(g.stmt, c);
+                    const QString n = columnName(g.stmt, c, rw, d->parsed.names);
                     d->fields.append(n);
                     if (!d->fieldIndex.contains(key(n)))
                         d->fieldIndex.insert(key(n), c);

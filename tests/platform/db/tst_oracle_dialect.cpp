@@ -117,7 +117,10 @@ private slots:
             << "SELECT 'NUVRA.X || SYSDATE' A /* NUVRA.Y USER 1/2 */ FROM DUAL -- NUVRA.Z ''\n"
             << "SELECT 'NUVRA.X || SYSDATE' A /* NUVRA.Y USER 1/2 */ FROM DUAL -- NUVRA.Z ''\n";
         QTest::newRow("quoted alias untouched") << "SELECT USER \"USER\", SYSDATE \"Data\" FROM DUAL"
-                                                << "SELECT @ora_user \"USER\", @ora_sysdate \"Data\" FROM DUAL";
+                                                << "SELECT ?1 \"USER\", ?2 \"Data\" FROM DUAL";
+        QTest::newRow("SYSDATE numbered above every parameter")
+            << "SELECT SYSDATE, ?2 /* ?3 */ FROM DUAL WHERE USER = ?1 AND SYSDATE > ?2"
+            << "SELECT ?4, ?2 /* ?3 */ FROM DUAL WHERE ?5 = ?1 AND ?4 > ?2";
         QTest::newRow("empty literal is NULL") << "SELECT '' A, 'it''s' B FROM DUAL"
                                                << "SELECT NULL A, 'it''s' B FROM DUAL";
         QTest::newRow("anonymous block with arguments")
@@ -160,7 +163,7 @@ private slots:
         const auto r = oracle::rewrite("SET ROLE NUVRA_USER IDENTIFIED BY s3cret");
         QVERIFY(r.sensitive);
         QVERIFY(!r.sql.contains("s3cret"));
-        QCOMPARE(r.sql, QStringLiteral("SELECT ORA_SET_ROLE(@ora_role, @ora_password)"));
+        QCOMPARE(r.sql, QStringLiteral("SELECT ORA_SET_ROLE(?1, ?2)"));
 
         QCOMPARE(sqlite3_create_function_v2(m_handle, "ORA_SET_ROLE", 2, SQLITE_UTF8, nullptr, setRole,
                                             nullptr, nullptr, nullptr), SQLITE_OK);
@@ -326,6 +329,26 @@ private slots:
         q.close();
         q.open();
         QVERIFY(qAbs(q.asDateTime("SYSDATE").secsTo(QDateTime::currentDateTime())) < 5);
+    }
+
+    // Regression: SYSDATE placed before the parameters used to share slot 1.
+    void sysdateDoesNotTakeAParameterSlot()
+    {
+        oracle::setClock(m_handle, QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
+        oracle::setUser(m_handle, "ANA");
+        Query q(*m_db);
+        q.setSqlText("SELECT TRUNC(SYSDATE) - TRUNC(:D) N, :P P, USER U, :D D FROM DUAL");
+        q.setParam("D", QDate(2024, 3, 9));
+        q.setParam("P", 0);
+        q.open();
+        QCOMPARE(q.asInteger("N"), 11);
+        QCOMPARE(q.asInteger("P"), 0);
+        QCOMPARE(q.asString("U"), QStringLiteral("ANA"));
+        QCOMPARE(q.fieldNames(), QStringList({"N", "P", "U", "D"}));
+        q.close();
+        q.setSqlText("SELECT SYSDATE, USER, :P FROM DUAL");
+        q.open();
+        QCOMPARE(q.fieldNames(), QStringList({"SYSDATE", "USER", ":P"}));
     }
 
     void dayCounts_data()

@@ -5,6 +5,7 @@
 #include "platform/db/oracle/Builtins.h"
 #include "platform/db/oracle/NumberText.h"
 
+#include <QDir>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -144,6 +145,8 @@ QString user(sqlite3 *db)
     QString login = qEnvironmentVariable("USER");
     if (login.isEmpty())
         login = qEnvironmentVariable("USERNAME");
+    if (login.isEmpty())
+        login = QDir::home().dirName();
     return login.toUpper();
 }
 

@@ -72,17 +72,18 @@ bool isSchema(const QString &name);
 // whose first part is not a host schema come back unchanged.
 QString flattenName(const QString &dottedName);
 
-// Names of the values rewrite() leaves for the executor to bind.
-inline constexpr const char *kSysdateParam = "@ora_sysdate";
-inline constexpr const char *kUserParam = "@ora_user";
-
 // A statement ready for SQLite. sql may hold several statements separated by
-// ';' (an anonymous block becomes its calls in order); binds are extra values
-// by parameter name. sensitive: the text carries a secret (SET ROLE): never
-// log it, cache it or quote it in a message.
+// ';' (an anonymous block becomes its calls in order). The values the rewrite
+// adds are numbered placeholders above every "?N" of the input, so they never
+// take the slot of a statement parameter: sysdateParam and userParam ("?7"
+// style, empty when unused) are bound by the executor, binds carry the rest.
+// sensitive: the text carried a secret (SET ROLE): never log it, cache it or
+// quote it in a message.
 struct Rewritten
 {
     QString sql;
+    QByteArray sysdateParam;
+    QByteArray userParam;
     QList<QPair<QByteArray, QVariant>> binds;
     bool sensitive = false;
     bool block = false;     // came from BEGIN ... END

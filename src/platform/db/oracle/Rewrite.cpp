@@ -170,7 +170,27 @@ void refuseOldOuterJoin(const Toks &t)
     }
 }
 
-Toks tokenPass(const Toks &in)
+struct Specials
+{
+    int next = 0;           // next free placeholder number
+    QByteArray sysdate;
+    QByteArray user;
+
+    QByteArray take() { return '?' + QByteArray::number(next++); }
+};
+
+// Placeholders of our own are numbered above every "?N" of the text (also those
+// inside literals and comments, to be safe).
+int firstFreePlaceholder(const QString &sql)
+{
+    static const QRegularExpression re(QStringLiteral("\\?(\\d+)"));
+    int max = 0;
+    for (auto it = re.globalMatch(sql); it.hasNext();)
+        max = std::max(max, it.next().captured(1).toInt());
+    return max + 1;
+}
+
+Toks tokenPass(const Toks &in, Specials &specials)
 {
     Toks out;
     out.reserve(in.size());
@@ -201,9 +221,10 @@ Toks tokenPass(const Toks &in)
         if (t.type == T::Ident && !afterDot
             && (isWord(t, "SYSDATE") || isWord(t, "USER"))
             && !(i + 1 < in.size() && (isOp(in[i + 1], ".") || isOp(in[i + 1], "(")))) {
-            out.push_back(Tok{T::Param,
-                              QLatin1String(isWord(t, "USER") ? kUserParam : kSysdateParam),
-                              t.lead});
+            QByteArray &name = isWord(t, "USER") ? specials.user : specials.sysdate;
+            if (name.isEmpty())
+                name = specials.take();
+            out.push_back(Tok{T::Param, QString::fromLatin1(name), t.lead});
             continue;
         }
         out.push_back(t);
@@ -550,29 +571,32 @@ QString blockText(const std::vector<Toks> &statements)
     return out.join(QStringLiteral(";\n"));
 }
 
-Rewritten setRole(const QRegularExpressionMatch &m)
+Rewritten setRole(const QRegularExpressionMatch &m, Specials &specials)
 {
     Rewritten r;
+    const QByteArray roleParam = specials.take();
     r.sensitive = true;
     QString role = m.captured(1);
     if (role.startsWith(u'"') && role.endsWith(u'"') && role.size() >= 2)
         role = role.mid(1, role.size() - 2);
     else
         role = role.toUpper();
-    r.binds.append({QByteArray("@ora_role"), role});
+    r.binds.append({roleParam, role});
+    const QString call = QStringLiteral("SELECT ORA_SET_ROLE(") + QString::fromLatin1(roleParam) + QStringLiteral(", ");
     QString password = m.captured(2).trimmed();
     if (m.captured(2).isNull()) {
-        r.sql = QStringLiteral("SELECT ORA_SET_ROLE(@ora_role, NULL)");
+        r.sql = call + QStringLiteral("NULL)");
         return r;
     }
     if (QRegularExpression(QStringLiteral("^\\?\\d+$")).match(password).hasMatch()) {
-        r.sql = QStringLiteral("SELECT ORA_SET_ROLE(@ora_role, ") + password + u')';
+        r.sql = call + password + u')';
         return r;
     }
     if (password.startsWith(u'"') && password.endsWith(u'"') && password.size() >= 2)
         password = password.mid(1, password.size() - 2);
-    r.binds.append({QByteArray("@ora_password"), password});
-    r.sql = QStringLiteral("SELECT ORA_SET_ROLE(@ora_role, @ora_password)");
+    const QByteArray passwordParam = specials.take();
+    r.binds.append({passwordParam, password});
+    r.sql = call + QString::fromLatin1(passwordParam) + u')';
     return r;
 }
 
@@ -583,13 +607,15 @@ Rewritten rewriteUncached(const QString &sql)
     static const QRegularExpression setRoleRe(
         QStringLiteral("^\\s*SET\\s+ROLE\\s+(\"[^\"]*\"|\\S+?)(?:\\s+IDENTIFIED\\s+BY\\s+(.*?))?\\s*;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    Specials specials;
+    specials.next = firstFreePlaceholder(sql);
     const auto roleMatch = setRoleRe.match(sql);
     if (roleMatch.hasMatch())
-        return setRole(roleMatch);
+        return setRole(roleMatch, specials);
 
     const Toks raw = tokenize(sql);
     refuseOldOuterJoin(raw);
-    const Toks toks = tokenPass(raw);
+    const Toks toks = tokenPass(raw, specials);
 
     // Split at ';' outside parentheses; the separators keep their place.
     std::vector<Toks> statements(1);
@@ -613,6 +639,8 @@ Rewritten rewriteUncached(const QString &sql)
     }
 
     Rewritten r;
+    r.sysdateParam = specials.sysdate;
+    r.userParam = specials.user;
     const bool isBlock = !statements.front().empty() && isWord(statements.front()[0], "BEGIN")
         && !(statements.front().size() > 1
              && (isWord(statements.front()[1], "TRANSACTION") || isWord(statements.front()[1], "DEFERRED")

@@ -6,7 +6,7 @@
 // and comments, in this order:
 //  1. "(+)" is refused; '' becomes NULL;
 //  2. host-schema names are flattened (see Oracle.h); SYSDATE and USER become
-//     the bound values @ora_sysdate and @ora_user;
+//     placeholders bound by the executor;
 //  3. "SET ROLE r IDENTIFIED BY p" becomes SELECT ORA_SET_ROLE(role, password)
 //     with both bound (sensitive);
 //  4. "BEGIN a; b(x); DELETE t; END;" becomes the statements "SELECT a()",
