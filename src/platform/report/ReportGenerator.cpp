@@ -40,6 +40,7 @@ struct Cursor
 {
     DataPipeline *pipe = nullptr;
     QString name;
+    QStringList names;
     QHash<QString, int> index;   // lower-case field name -> column
     QVariantList row;
     bool valid = false;
@@ -153,9 +154,9 @@ struct ReportGenerator::Impl
         Cursor c;
         c.pipe = p;
         c.name = pipelineName;
-        const QStringList names = p->fieldNames();
-        for (int i = 0; i < names.size(); ++i)
-            c.index.insert(names[i].toLower(), i);
+        c.names = p->fieldNames();
+        for (int i = 0; i < c.names.size(); ++i)
+            c.index.insert(c.names[i].toLower(), i);
         cursors.push_back(std::move(c));
         return int(cursors.size()) - 1;
     }
@@ -177,10 +178,9 @@ struct ReportGenerator::Impl
             if (needsField) {
                 if (e->field.isEmpty())
                     throw ReportError(QStringLiteral("Report '%1': element '%2' names no field").arg(report.name, e->name));
-                ep.field = cursors[size_t(cursor)].field(e->field);
-                if (ep.field < 0)
-                    throw ReportError(QStringLiteral("Report '%1': element '%2' names field '%3', which pipeline '%4' does not have")
-                                          .arg(report.name, e->name, e->field, cursors[size_t(cursor)].name));
+                // A query that is opened per row has no fields yet: resolved at its first printing.
+                if (!cursors[size_t(cursor)].index.isEmpty())
+                    ep.field = resolve(cursor, *e);
             }
             bp.elems.push_back(std::move(ep));
             if (ChildReport *c = e->child()) {
@@ -193,6 +193,33 @@ struct ReportGenerator::Impl
             }
         }
         plans.emplace(b, std::move(bp));
+    }
+
+    int resolve(int cursor, const Element &e) const
+    {
+        const int f = cursors[size_t(cursor)].field(e.field);
+        if (f < 0)
+            throw ReportError(QStringLiteral("Report '%1': element '%2' names field '%3', which pipeline '%4' does not have")
+                                  .arg(report.name, e.name, e.field, cursors[size_t(cursor)].name));
+        return f;
+    }
+
+    // Reads the field list of a pipeline again (a child's query was reopened).
+    void refreshFields(int cursor)
+    {
+        Cursor &c = cursors[size_t(cursor)];
+        const QStringList names = c.pipe->fieldNames();
+        if (names == c.names)
+            return;
+        c.names = names;
+        c.index.clear();
+        for (int i = 0; i < names.size(); ++i)
+            c.index.insert(names[i].toLower(), i);
+        for (auto &[band, bp] : plans)
+            if (bp.cursor == cursor)
+                for (ElemPlan &ep : bp.elems)
+                    if (!ep.e->field.isEmpty() && ep.e->kind != ElementKind::Label)
+                        ep.field = resolve(cursor, *ep.e);
     }
 
     void plan()
@@ -735,6 +762,7 @@ struct ReportGenerator::Impl
         Cursor &cur = cursors[size_t(cc)];
         const double x = x0 + ce.left;
         cur.pipe->rewind();
+        refreshFields(cc);
         cur.valid = cur.pipe->next(cur.row);
         for (ElemPlan *ep : calcsByCursor[size_t(cc)]) {
             ep->sum = 0;

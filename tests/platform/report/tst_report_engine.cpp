@@ -112,6 +112,7 @@ private slots:
     void blankWhenZeroWithException();
     void childReportFourColumnsAndSecondMovesDown();
     void childReportContinuesOnNextPageWithColumnHeaders();
+    void childFieldsKnownOnlyWhenOpened();
     void dynamicDetailMovesToNextPage();
     void headerGrowsWithMemo();
     void handlersFindElementsAndReadRow();
@@ -431,6 +432,34 @@ void TestReportEngine::childReportContinuesOnNextPageWithColumnHeaders()
     for (const Page &pg : m->pages)
         for (const TextItem &t : pg.texts)
             QVERIFY2(t.rect.top() + 3 <= 297 - kMargin + 1e-6, qPrintable(t.text));
+}
+
+void TestReportEngine::childFieldsKnownOnlyWhenOpened()
+{
+    // A detail query is opened by the detail handler: before that it has no fields.
+    class LateQuery : public MemoryPipeline
+    {
+    public:
+        bool open = false;
+        QStringList fieldNames() const override { return open ? MemoryPipeline::fieldNames() : QStringList(); }
+    };
+    auto r = parse(kChildTemplate);
+    r->element(QStringLiteral("ppSubReportEnderecadas"))->visible = false;
+    MemoryPipeline main({QStringLiteral("CODIGO")});
+    main.append({1});
+    LateQuery first, second;
+    first.setFields({QStringLiteral("NUMERO_CAIXA")});
+    first.append({QStringLiteral("777")});
+    r->detail->beforePrint = [&](PrintContext &) { first.open = true; };
+    r->setPipeline(QStringLiteral("main"), &main);
+    r->setPipeline(QStringLiteral("first"), &first);
+    r->setPipeline(QStringLiteral("second"), &second);
+    auto m = generate(*r);
+    QVERIFY(findText(*m, "777"));
+    // A field the opened query does not have is still reported.
+    first.setFields({QStringLiteral("OUTRO")});
+    first.open = false;
+    QVERIFY_THROWS_EXCEPTION(ReportError, generate(*r));
 }
 
 void TestReportEngine::dynamicDetailMovesToNextPage()
