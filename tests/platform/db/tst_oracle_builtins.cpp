@@ -234,7 +234,10 @@ private slots:
         QTest::newRow("whole") << 2.0 << "2" << "2";
         QTest::newRow("half") << 3.5 << "3.5" << "3.5";
         QTest::newRow("below one") << -0.25 << "-0.25" << "-.25";
-        QTest::newRow("shortest round trip") << 0.1 << "0.1" << ".1";
+        QTest::newRow("shortest form") << 0.1 << "0.1" << ".1";
+        QTest::newRow("binary artefact") << 0.1 + 0.2 << "0.3" << ".3";
+        QTest::newRow("fifteen digits") << 2.0 / 3.0 << "0.666666666666667" << ".666666666666667";
+        QTest::newRow("day count with time") << 45366.75 << "45366.75" << "45366.75";
         QTest::newRow("large") << 1e20 << "100000000000000000000" << "100000000000000000000";
         QTest::newRow("zero") << 0.0 << "0" << "0";
     }

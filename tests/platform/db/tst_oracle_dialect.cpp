@@ -172,6 +172,12 @@ private slots:
         q.setSqlText("SET ROLE NUVRA_USER IDENTIFIED BY s3cret");
         q.execSql();
         QCOMPARE(g_roleCalls, QStringList{"NUVRA_USER/s3cret"});
+        // The safe form: the password as a bound value, whatever it holds.
+        q.setSqlText("SET ROLE NUVRA_USER IDENTIFIED BY :PWD");
+        q.setParam("PWD", QStringLiteral("s3cret"));
+        q.execSql();
+        QCOMPARE(g_roleCalls.size(), 2);
+        QCOMPARE(g_roleCalls.last(), QStringLiteral("NUVRA_USER/s3cret"));
         q.setSqlText("SET ROLE NUVRA_USER IDENTIFIED BY wrongpass");
         try {
             q.execSql();
@@ -262,7 +268,7 @@ private slots:
     {
         exec("CREATE TABLE T(PESO INTEGER)");
         exec("INSERT INTO T VALUES (3), (4), (NULL)");
-        QCOMPARE(rows("SELECT SUM(NVL(PESO,0)) / COUNT(NVL(PESO,0)) MEDIA FROM T"), QStringList{"2.3333333333333335"});
+        QCOMPARE(rows("SELECT SUM(NVL(PESO,0)) / COUNT(NVL(PESO,0)) MEDIA FROM T"), QStringList{"2.33333333333333"});
         exec("DELETE FROM T WHERE PESO IS NULL");
         QCOMPARE(rows("SELECT SUM(NVL(PESO,0)) / COUNT(NVL(PESO,0)) MEDIA FROM T"), QStringList{"3.5"});
     }

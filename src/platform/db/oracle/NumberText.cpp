@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 
 namespace oracle::text {
@@ -14,8 +16,13 @@ QString plainNumber(double value)
         return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
     if (value == 0)
         return QStringLiteral("0");
+    // 15 significant digits, as the number shows in the report tools: binary
+    // artefacts such as 0.1 + 0.2 = 0.30000000000000004 read "0.3".
+    char digits[64];
+    std::snprintf(digits, sizeof digits, "%.15g", value);
+    const double rounded = std::strtod(digits, nullptr);
     char buf[400];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    const auto res = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed);
     if (res.ec != std::errc())
         return QString::number(value, 'g', 17);
     return QString::fromLatin1(buf, res.ptr - buf);

@@ -7,8 +7,9 @@
 // Text forms of numbers and dates used by the Oracle builtins and by Query.
 namespace oracle::text {
 
-// Shortest text that reads back as the same double, never in exponent form,
-// always with a leading digit: 2 -> "2", 3.5 -> "3.5", -0.25 -> "-0.25".
+// The number rounded to 15 significant digits in its shortest plain form,
+// never in exponent form, always with a leading digit: 2 -> "2",
+// 3.5 -> "3.5", -0.25 -> "-0.25", 0.1 + 0.2 -> "0.3".
 QString plainNumber(double value);
 // Oracle's implicit conversion: as plainNumber but without the zero before the
 // decimal point (0.25 -> ".25", -0.25 -> "-.25").
