@@ -179,6 +179,13 @@ private:
     int m_i = 0;
 };
 
+double cpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
+
 long peakKb()
 {
     rusage u{};
@@ -195,6 +202,7 @@ int runEngine(int rows, const QString &out)
     report->setPipeline(QStringLiteral("labels"), &labels);
     QElapsedTimer t;
     t.start();
+    const double cpu0 = cpuMs();
     ReportGenerator g(*report);
     g.setLocale(kPtBr);
     auto model = g.generate();
@@ -207,8 +215,8 @@ int runEngine(int rows, const QString &out)
         texts += p.texts.size();
         lines += p.lines.size();
     }
-    std::printf("engine pages=%d ms=%lld gen_ms=%lld texts=%zu lines=%zu peak_kb=%ld\n", model->pageCount(),
-                (long long)totalMs, (long long)genMs, texts, lines, peakKb());
+    std::printf("engine pages=%d ms=%lld cpu_ms=%.0f gen_ms=%lld texts=%zu lines=%zu peak_kb=%ld\n", model->pageCount(),
+                (long long)totalMs, cpuMs() - cpu0, (long long)genMs, texts, lines, peakKb());
     return 0;
 }
 
@@ -217,6 +225,7 @@ int runDirect(int rows, const QString &out)
 {
     QElapsedTimer t;
     t.start();
+    const double cpu0 = cpuMs();
     QPdfWriter w(out);
     w.setResolution(1200);
     w.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
@@ -233,9 +242,22 @@ int runDirect(int rows, const QString &out)
     const double m = 6.35;
     const QPen pen(Qt::black, 0.75 / 72 * 25.4 * s, Qt::SolidLine, Qt::FlatCap);
     const QColor yellow(255, 255, 128);
+    std::vector<std::pair<const QFont *, QFontMetricsF>> metrics;
+    const QFont *current = nullptr;
     auto text = [&](const QFont &f, double x, double y, double wmm, const QString &s2, bool right) {
-        p.setFont(f);
-        const QFontMetricsF fm(f, &w);
+        if (current != &f) {
+            p.setFont(f);
+            current = &f;
+        }
+        const QFontMetricsF *found = nullptr;
+        for (const auto &[font, m] : metrics)
+            if (font == &f)
+                found = &m;
+        if (!found) {
+            metrics.emplace_back(&f, QFontMetricsF(f, &w));
+            found = &metrics.back().second;
+        }
+        const QFontMetricsF &fm = *found;
         double px = (m + x) * s;
         if (right)
             px = (m + x + wmm) * s - fm.horizontalAdvance(s2);
@@ -243,6 +265,7 @@ int runDirect(int rows, const QString &out)
     };
     auto line = [&](double y) {
         p.setPen(pen);
+        current = nullptr;
         p.drawLine(QPointF(m * s, y * s), QPointF((m + 197.3) * s, y * s));
     };
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
@@ -271,6 +294,7 @@ int runDirect(int rows, const QString &out)
         text(f14b, 68.8, m + 2, 127, QStringLiteral("Estoque Físico por Linha de Produto (Analítico)"), true);
         line(m + 9);
         p.setPen(pen);
+        current = nullptr;
         p.fillRect(QRectF((m + 84.9) * s, (m + 10) * s, 35.7 * s, 5 * s), yellow);
         p.drawRect(QRectF((m + 84.9) * s, (m + 10) * s, 35.7 * s, 5 * s));
         p.drawRect(QRectF((m + 120.4) * s, (m + 10) * s, 35.2 * s, 5 * s));
@@ -359,7 +383,7 @@ int runDirect(int rows, const QString &out)
     line(y + 4.5);
     footer();
     p.end();
-    std::printf("direct pages=%d ms=%lld peak_kb=%ld\n", pages, (long long)t.elapsed(), peakKb());
+    std::printf("direct pages=%d ms=%lld cpu_ms=%.0f peak_kb=%ld\n", pages, (long long)t.elapsed(), cpuMs() - cpu0, peakKb());
     return 0;
 }
 
@@ -405,14 +429,17 @@ int main(int argc, char **argv)
     if (sizes.isEmpty())
         sizes = {10000, 100000};
     QTemporaryDir dir;
-    std::printf("%8s %7s %10s %10s %9s %9s %9s %8s\n", "rows", "pages", "engine p/s", "direct p/s", "ratio", "eng MB", "dir MB", "gen %");
+    // Wall-clock rates, and the ratio of CPU times too: the machine is shared.
+    std::printf("%8s %7s %10s %10s %9s %9s %9s %9s %8s\n", "rows", "pages", "engine p/s", "direct p/s", "wall x", "cpu x", "eng MB",
+                "dir MB", "gen %");
     for (int rows : sizes) {
         const auto e = child(QStringLiteral("engine"), rows, dir.filePath(QStringLiteral("engine.pdf")));
         const auto d = child(QStringLiteral("direct"), rows, dir.filePath(QStringLiteral("direct.pdf")));
         const double eps = e.value(QStringLiteral("pages")) / (e.value(QStringLiteral("ms")) / 1000.0);
         const double dps = d.value(QStringLiteral("pages")) / (d.value(QStringLiteral("ms")) / 1000.0);
-        std::printf("%8d %7.0f %10.1f %10.1f %8.2fx %9.1f %9.1f %7.0f%%\n", rows, e.value(QStringLiteral("pages")), eps, dps,
-                    e.value(QStringLiteral("ms")) / d.value(QStringLiteral("ms")), e.value(QStringLiteral("peak_kb")) / 1024.0,
+        std::printf("%8d %7.0f %10.1f %10.1f %8.2fx %8.2fx %9.1f %9.1f %7.0f%%\n", rows, e.value(QStringLiteral("pages")), eps, dps,
+                    e.value(QStringLiteral("ms")) / d.value(QStringLiteral("ms")),
+                    e.value(QStringLiteral("cpu_ms")) / d.value(QStringLiteral("cpu_ms")), e.value(QStringLiteral("peak_kb")) / 1024.0,
                     d.value(QStringLiteral("peak_kb")) / 1024.0, 100.0 * e.value(QStringLiteral("gen_ms")) / e.value(QStringLiteral("ms")));
         std::printf("         (direct drew %0.f pages; engine page model: %.0f texts, %.0f lines)\n", d.value(QStringLiteral("pages")),
                     e.value(QStringLiteral("texts")), e.value(QStringLiteral("lines")));

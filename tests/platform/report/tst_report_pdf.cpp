@@ -32,6 +32,10 @@ void TestReportPdf::multiPageReportReadsBackFromPdf()
         labels.append({45356.0 + i, 7000 + i});
     r->setPipeline(QStringLiteral("main"), &main);
     r->setPipeline(QStringLiteral("labels"), &labels);
+    // A logo drawn by the header handler, stretched to its frame.
+    QImage logo(60, 20, QImage::Format_RGB32);
+    logo.fill(QColor(30, 60, 160));
+    r->pageHeader->beforePrint = [&](PrintContext &ctx) { ctx.find(QStringLiteral("ppImage2"))->picture = logo; };
     ReportGenerator g(*r);
     g.setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     g.setNow(QDateTime(QDate(2024, 3, 5), QTime(14, 7)));
@@ -65,6 +69,7 @@ void TestReportPdf::multiPageReportReadsBackFromPdf()
     QVERIFY(text.contains(QStringLiteral("49.380,000")));
     QVERIFY(text.contains(QStringLiteral("111.105,000")));
     QVERIFY(text.contains(QStringLiteral("KELTRANO Software")));
+    QVERIFY(text.contains(QStringLiteral("EST03")));
     QVERIFY(text.contains(QStringLiteral("05/03/2024 14:07")));
 
     // Fonts are embedded (as subsets) so that the file prints the same anywhere.
