@@ -1,0 +1,47 @@
+#pragma once
+
+#include "dialogs/TF_Single_Form5.h"
+
+#include <QString>
+#include <memory>
+
+class Database;
+class Query;
+class InconsistenciaModel;
+
+namespace Ui { class TF_ProcessarContabilizacaoInconsistencia; }
+
+// The list of accounting inconsistencies recorded by the host's online
+// accounting check, with a printed report of the same rows.
+class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5
+{
+    Q_OBJECT
+
+public:
+    explicit TF_ProcessarContabilizacaoInconsistencia(Database &db, QWidget *parent = nullptr);
+    ~TF_ProcessarContabilizacaoInconsistencia() override;
+
+    Query &Q_Inconsistencia() const;
+
+    // Printed in the report header; filled at creation.
+    QString sEmpresaContabil;
+    QString sPeriodoContabil;
+
+    // Text of the grid's row-count footer for a number of rows.
+    static QString totalText(int rows);
+
+public slots:
+    void B_ImprimeClick();
+
+protected:
+    void FormCreate();
+
+private:
+    void refreshGrid();
+    void placeFooter();
+
+    std::unique_ptr<Ui::TF_ProcessarContabilizacaoInconsistencia> ui;
+    Database &m_db;
+    std::unique_ptr<Query> m_query;
+    InconsistenciaModel *m_model = nullptr;
+};
