@@ -1,6 +1,8 @@
 #include "StatementFixture.h"
 
+#include "data/SqlSwitches.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/Query.h"
 #include "platform/db/oracle/Oracle.h"
 #include "report/estoque_geral/Statements.h"
 
@@ -28,6 +30,8 @@ private slots:
     void parametros();
     void commandLineTool_data();
     void commandLineTool();
+    void switchingIsLossless_data();
+    void switchingIsLossless();
     void everyStatementOpensWithDefaultFilters_data();
     void everyStatementOpensWithDefaultFilters();
 
@@ -594,6 +598,36 @@ void TestStatementRows::commandLineTool()
         rows << cells.at(code) + "|" + cells.at(boxes) + "|" + cells.at(weight);
     }
     QCOMPARE(rows.join('\n'), output);
+}
+
+void TestStatementRows::switchingIsLossless_data()
+{
+    QTest::addColumn<QString>("statement");
+    for (const QString &n : Statements::names())
+        QTest::newRow(qPrintable(n)) << n;
+}
+
+void TestStatementRows::switchingIsLossless()
+{
+    // All blocks off and on again gives back the stored text; while off, the
+    // values that live only inside blocks are no parameters of the statement.
+    QFETCH(QString, statement);
+    Query q(fx->database());
+    q.setSql(Statements::lines(statement));
+    const QString stored = q.sqlText();
+    const QStringList blocks = Statements::blockNames(stored);
+    SetSqlSwitches(q, blocks, false);
+    for (const QString &b : blocks) {
+        QVERIFY2(!q.sqlText().contains("/*" + b + "(I)*/"), qPrintable(b));
+        QVERIFY2(q.sqlText().contains("/*" + b + "(R)"), qPrintable(b));
+    }
+    for (const char *inside : {"P_ALMOXARIFADO", "P_DATA_EMBALAGEM_INI", "P_DATA", "P_RASTREABILIDADE",
+                               "ID_ENDERECO_ALMOXARIFADO", "P_PESQUISA_CAMARA_RUA"})
+        QVERIFY2(!q.hasParam(inside), inside);
+    const bool summaryEcho = stored.contains(":DATA_BASE,");
+    QCOMPARE(q.hasParam("DATA_BASE"), summaryEcho);
+    SetSqlSwitches(q, blocks, true);
+    QCOMPARE(q.sqlText(), stored);
 }
 
 void TestStatementRows::everyStatementOpensWithDefaultFilters_data()
