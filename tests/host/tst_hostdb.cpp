@@ -8,6 +8,8 @@
 #include "platform/db/oracle/Oracle.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -102,6 +104,9 @@ private slots:
     void generatorIsDeterministic();
     void dozenLabelsCoverEveryCase();
     void shippedRecentLabelsHaveAnExitDate();
+    void commandWritesTheSameDatabaseTwice();
+    void commandRefusesBadArguments_data();
+    void commandRefusesBadArguments();
 
 private:
     QTemporaryDir m_dir;
@@ -488,6 +493,55 @@ void TestHostDb::shippedRecentLabelsHaveAnExitDate()
              QStringLiteral("0"));
     QVERIFY(scalar(h, QStringLiteral("SELECT COUNT(*) FROM NUVRA_PCP__LOTE_ENTRADA WHERE EXPEDIDO = 1 AND DATA_MOVIMENTACAO_SAIDA > %1 - 30").arg(today)).toInt() > 0);
     sqlite3_close(h);
+}
+
+namespace {
+QString demoDbCommand()
+{
+    return qEnvironmentVariable("EST03_BIN_DIR") + QStringLiteral("/est03-demo-db");
+}
+} // namespace
+
+void TestHostDb::commandWritesTheSameDatabaseTwice()
+{
+    if (!QFileInfo::exists(demoDbCommand()))
+        QSKIP("est03-demo-db is not built next to the tests");
+    QByteArray hashes[2];
+    for (int i = 0; i < 2; ++i) {
+        const QString out = m_dir.filePath(QStringLiteral("cmd%1.db").arg(i));
+        QProcess p;
+        p.start(demoDbCommand(), {QStringLiteral("--out"), out, QStringLiteral("--labels"), QStringLiteral("250"),
+                                  QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--today"), QStringLiteral("2026-03-10")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        sqlite3 *h = openFile(out);
+        QCOMPARE(scalar(h, QStringLiteral("SELECT COUNT(*) FROM NUVRA__V_POSICAO_ETIQUETA")), QStringLiteral("250"));
+        hashes[i] = contentsHash(h);
+        sqlite3_close(h);
+    }
+    QCOMPARE(hashes[0], hashes[1]);
+}
+
+void TestHostDb::commandRefusesBadArguments_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("no output") << QStringList{QStringLiteral("--labels"), QStringLiteral("5")};
+    QTest::newRow("labels not a number") << QStringList{QStringLiteral("--out"), QStringLiteral("x.db"), QStringLiteral("--labels"), QStringLiteral("many")};
+    QTest::newRow("negative labels") << QStringList{QStringLiteral("--out"), QStringLiteral("x.db"), QStringLiteral("--labels"), QStringLiteral("-3")};
+    QTest::newRow("bad date") << QStringList{QStringLiteral("--out"), QStringLiteral("x.db"), QStringLiteral("--today"), QStringLiteral("10/03/2026")};
+}
+
+void TestHostDb::commandRefusesBadArguments()
+{
+    QFETCH(QStringList, args);
+    if (!QFileInfo::exists(demoDbCommand()))
+        QSKIP("est03-demo-db is not built next to the tests");
+    QProcess p;
+    p.setWorkingDirectory(m_dir.path());
+    p.start(demoDbCommand(), args);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 2);
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("x.db"))));
 }
 
 QTEST_GUILESS_MAIN(TestHostDb)
