@@ -108,10 +108,11 @@ QHash<sqlite3 *, std::weak_ptr<Session>> &registry()
 void releaseSession(void *p)
 {
     auto *ref = static_cast<std::shared_ptr<Session> *>(p);
-    {
+    if (ref->use_count() == 1) {
         QMutexLocker lock(&registryMutex());
         auto it = registry().find((*ref)->db);
-        if (it != registry().end() && (it->expired() || it->lock() == *ref) && ref->use_count() == 1)
+        // Only this session's entry: the address may already serve a new connection.
+        if (it != registry().end() && !it->owner_before(*ref) && !ref->owner_before(*it))
             registry().erase(it);
     }
     delete ref;
