@@ -98,6 +98,7 @@ private slots:
     void formattingFunctions_data();
     void formattingFunctions();
     void permissionFollowsTheSessionUser();
+    void lookupsSeeOtherConnectionsChanges();
     void setRoleChecksTheStoredDigest();
     void accountingInconsistencies();
 
@@ -372,6 +373,27 @@ void TestHostDb::permissionFollowsTheSessionUser()
     scalar(h, QStringLiteral("DELETE FROM NUVRA__USUARIO_EMPRESA WHERE USUARIO = 'DEMO' AND CODIGO_EMPRESA = 105"));
     QCOMPARE(scalar(h, QStringLiteral("SELECT NUVRA__PERMISSAO_EMPRESA(105)")), QStringLiteral("0"));
     sqlite3_close(h);
+}
+
+void TestHostDb::lookupsSeeOtherConnectionsChanges()
+{
+    sqlite3 *a = openFile(m_path);
+    sqlite3 *b = openFile(m_path);
+    HostDatabase::installPackages(a);
+    const QString ref = QStringLiteral("SELECT NUVRA_PCP__NUMERO_REFERENCIA_CLIENTE(ID_ORDEM_VENDA) FROM NUVRA__V_POSICAO_ETIQUETA WHERE ID_ORDEM_VENDA = 3 LIMIT 1");
+    const QString mask = QStringLiteral("SELECT NUVRA_PCP__PKG_PARAMETROS__REFORMATA_COD_RASTREABILIDADE(2, '123456789')");
+    scalar(a, ref);
+    QCOMPARE(scalar(a, mask), QStringLiteral("12-3456-789"));
+    QCOMPARE(scalar(b, QStringLiteral("UPDATE NUVRA_VEN__ORDEM_VENDA SET NUMERO_REFERENCIA_CLIENTE = 'PC-NOVA' WHERE ID_ORDEM_VENDA = 3")), QString());
+    QCOMPARE(scalar(b, QStringLiteral("UPDATE NUVRA_PCP__PARAMETROS SET MASCARA_RASTREABILIDADE = '999/999999' WHERE CODIGO_EMPRESA = 2")), QString());
+    const QString labelsOfOrder3 = scalar(a, QStringLiteral("SELECT COUNT(*) FROM NUVRA__V_POSICAO_ETIQUETA WHERE ID_ORDEM_VENDA = 3"));
+    if (labelsOfOrder3 != QLatin1String("0"))
+        QCOMPARE(scalar(a, ref), QStringLiteral("PC-NOVA"));
+    QCOMPARE(scalar(a, mask), QStringLiteral("123/456789"));
+    // Put the file back as the other tests expect it.
+    scalar(b, QStringLiteral("UPDATE NUVRA_PCP__PARAMETROS SET MASCARA_RASTREABILIDADE = '99-9999-999' WHERE CODIGO_EMPRESA = 2"));
+    sqlite3_close(a);
+    sqlite3_close(b);
 }
 
 void TestHostDb::setRoleChecksTheStoredDigest()
