@@ -775,14 +775,16 @@ struct ReportGenerator::Impl
         if (!cur.valid)
             return;
 
-        if (Band *t = c.title.get())
-            printBand(t, cc, x);
-
         Band *d = c.detail.get();
         Band *ch = c.columnHeader.get();
+        Band *t = c.title.get();
         const int columns = std::max(1, c.columns);
-        double headerHeight = ch && ch->visible ? ch->height : 0;
-        double firstRow = d ? d->height : 0;
+        const double headerHeight = ch && ch->visible ? ch->height : 0;
+        const double firstRow = d ? d->height : 0;
+        // The title does not stay alone at the foot of a page.
+        ensureSpace((t && t->visible ? t->height : 0) + headerHeight + firstRow);
+        if (t)
+            printBand(t, cc, x);
         ensureSpace(headerHeight + firstRow);
         printColumnHeaders(c, cc, x);
 
