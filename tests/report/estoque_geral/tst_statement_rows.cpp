@@ -579,8 +579,11 @@ void TestStatementRows::commandLineTool()
     { StatementFixture onFile(file); }
 
     QProcess p;
-    p.start(qEnvironmentVariable("EST03_BIN_DIR") + "/est03-sql",
+    // The tool sits next to the test executable unless the build says otherwise.
+    const QString bin = qEnvironmentVariable("EST03_BIN_DIR", QCoreApplication::applicationDirPath());
+    p.start(bin + "/est03-sql",
             QStringList{"--now", "20/05/2026 15:00:00", file} + args);
+    QVERIFY2(p.waitForStarted(), qPrintable(p.errorString()));
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), exitCode);
     if (exitCode != 0) {
@@ -656,13 +659,11 @@ void TestStatementRows::everyStatementOpensWithDefaultFilters()
         {"P_SEQUENCIAL_PRODUTO", 1001.0}};
     const QString order = blocks.contains("P_ORDER_CODIGO") ? "P_ORDER_CODIGO" : QString();
     for (const QString &block : blocks) {
-        if (block.startsWith("P_ORDER_") && block != "P_ORDER_CODIGO")
-            continue;
+        // Each ordering block alone; every other block with the code order.
         QStringList on;
-        if (!order.isEmpty())
+        if (!order.isEmpty() && !block.startsWith("P_ORDER_"))
             on << order;
-        if (block != order)
-            on << block;
+        on << block;
         try {
             fx->run(statement, on, values, false);
         } catch (const DatabaseError &e) {
