@@ -104,12 +104,17 @@ double best(int runs, const std::function<void()> &f)
     return b;
 }
 
-void bareAggregate(sqlite3 *db)
+// SQLite may read the bare aggregate through the product index (rows in
+// group order, each fetched from the table); the table-scan form is printed
+// beside it as the tighter limit.
+void bareAggregate(sqlite3 *db, bool tableScan = false)
 {
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db,
-                       "SELECT SEQUENCIAL_PRODUTO, COUNT(*), SUM(PESO) FROM NUVRA__V_POSICAO_ETIQUETA "
-                       "GROUP BY SEQUENCIAL_PRODUTO",
+                       tableScan ? "SELECT SEQUENCIAL_PRODUTO, COUNT(*), SUM(PESO) FROM NUVRA__V_POSICAO_ETIQUETA "
+                                   "NOT INDEXED GROUP BY SEQUENCIAL_PRODUTO"
+                                 : "SELECT SEQUENCIAL_PRODUTO, COUNT(*), SUM(PESO) FROM NUVRA__V_POSICAO_ETIQUETA "
+                                   "GROUP BY SEQUENCIAL_PRODUTO",
                        -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW) {
     }
@@ -179,9 +184,10 @@ void benchDatabase(const QString &path, int runs)
 
     bareAggregate(db);   // warm the cache
     const double bare = best(runs, [&] { bareAggregate(db); });
-    std::printf("\n%s: %lld labels; bare aggregate %.1f ms\n", qPrintable(QFileInfo(path).fileName()),
-                static_cast<long long>(labels), bare);
-    std::printf("  %-20s %10s %8s %7s\n", "summary", "ms", "rows", "ratio");
+    const double scan = best(runs, [&] { bareAggregate(db, true); });
+    std::printf("\n%s: %lld labels; bare aggregate %.1f ms (as a table scan %.1f ms)\n",
+                qPrintable(QFileInfo(path).fileName()), static_cast<long long>(labels), bare, scan);
+    std::printf("  %-20s %10s %8s %7s %11s\n", "summary", "ms", "rows", "ratio", "scan ratio");
 
     for (const Summary &s : kSummaries) {
         Query q(database);
@@ -197,7 +203,8 @@ void benchDatabase(const QString &path, int runs)
             std::printf("  %-20s failed: %s\n", s.name, qPrintable(e.message()));
             continue;
         }
-        std::printf("  %-20s %10.1f %8d %6.2fx%s\n", s.name, ms, rows, ms / bare, ms / bare > 3 ? "  over 3x" : "");
+        std::printf("  %-20s %10.1f %8d %6.2fx %10.2fx%s\n", s.name, ms, rows, ms / bare, ms / scan,
+                    ms / bare > 3 ? "  over 3x" : "");
         if (rows == 0)
             continue;
         q.first();
