@@ -3,6 +3,7 @@
 #include "platform/report/ReportGenerator.h"
 #include "platform/report/TemplateLoader.h"
 
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,7 +18,50 @@ class TestReportPdf : public QObject
 
 private slots:
     void multiPageReportReadsBackFromPdf();
+    void printerPrintsAPageRange();
 };
+
+namespace
+{
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+}
+
+void TestReportPdf::printerPrintsAPageRange()
+{
+    auto r = TemplateLoader::parse(QStringLiteral(R"(
+report tst pipeline=main paper=Carta
+  detail ppDetailBand1 height=10
+    text ppDBText1 left=0 top=0 width=20 field=CODIGO
+  pageFooter ppFooterBand1 height=5
+    sysvar ppSystemVariable1 left=150 top=0 width=40 kind=pageNofM align=right
+)"), QStringLiteral("inline.rpt"));
+    MemoryPipeline rows({QStringLiteral("CODIGO")});
+    for (int i = 1; i <= 80; ++i)
+        rows.append({QStringLiteral("Linha %1").arg(i)});
+    r->setPipeline(QStringLiteral("main"), &rows);
+    auto model = ReportGenerator(*r).generate();
+    QCOMPARE(model->pageCount(), 3);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    PageRenderer::print(*model, printer, 1, 1);   // the second page only
+    const QString text = pdfText(printer.outputFileName());
+    QCOMPARE(text.count(QChar(u'\f')), 1);
+    QVERIFY(text.contains(QStringLiteral("Página 2 de 3")));
+    QVERIFY(!text.contains(QStringLiteral("Linha 1\n")));
+    // Letter paper: 215.9 x 279.4 mm is 612 x 792 points.
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {printer.outputFileName()});
+    QVERIFY(info.waitForFinished(60000));
+    QVERIFY2(QString::fromUtf8(info.readAllStandardOutput()).contains(QLatin1String("612 x 792")), "not Letter paper");
+}
 
 void TestReportPdf::multiPageReportReadsBackFromPdf()
 {

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QListWidget>
 #include <QTreeWidget>
 #include <QMenu>
 #include <QPrintDialog>
@@ -63,7 +64,29 @@ private slots:
     void homeEndAndCtrlKeys();
     void zoomChoices();
     void escapeClosesAndCtrlPOpensPrintDialog();
+    void searchAndOutlineGoToPages();
 };
+
+void TestPreview::searchAndOutlineGoToPages()
+{
+    Fixture f;
+    QTRY_VERIFY(f.ready());
+    ReportViewer *v = f.viewer();
+    // Row 60 is on page 3 (26 rows a page); the box follows the viewer.
+    QCOMPARE(v->find(QStringLiteral("60")), 1);
+    QCOMPARE(v->absolutePageNo(), 3);
+    QCOMPARE(f.edit()->value(), 3.0);
+    QCOMPARE(v->find(QStringLiteral("nada disso")), 0);
+    QCOMPARE(v->absolutePageNo(), 3);
+    // Without groups the outline lists the pages.
+    QTreeWidget *outline = v->outlineView();
+    QCOMPARE(outline->topLevelItemCount(), 5);
+    QTreeWidgetItem *last = outline->topLevelItem(4);
+    QCOMPARE(last->text(0), QStringLiteral("Página 5"));
+    emit outline->itemClicked(last, 0);
+    QCOMPARE(v->absolutePageNo(), 5);
+    QCOMPARE(v->thumbnailView()->count(), 5);
+}
 
 void TestPreview::generatesOnceOnFirstFocus()
 {
