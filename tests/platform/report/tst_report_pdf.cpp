@@ -42,7 +42,7 @@ report tst pipeline=main paper=Carta
     sysvar ppSystemVariable1 left=150 top=0 width=40 kind=pageNofM align=right
 )"), QStringLiteral("inline.rpt"));
     MemoryPipeline rows({QStringLiteral("CODIGO")});
-    for (int i = 1; i <= 80; ++i)
+    for (int i = 1; i <= 70; ++i)   // 26 rows of 10 mm on a Letter page
         rows.append({QStringLiteral("Linha %1").arg(i)});
     r->setPipeline(QStringLiteral("main"), &rows);
     auto model = ReportGenerator(*r).generate();
@@ -55,7 +55,8 @@ report tst pipeline=main paper=Carta
     const QString text = pdfText(printer.outputFileName());
     QCOMPARE(text.count(QChar(u'\f')), 1);
     QVERIFY(text.contains(QStringLiteral("Página 2 de 3")));
-    QVERIFY(!text.contains(QStringLiteral("Linha 1\n")));
+    QVERIFY(text.contains(QStringLiteral("Linha 27")) && text.contains(QStringLiteral("Linha 52")));
+    QVERIFY(!text.contains(QStringLiteral("Linha 26")) && !text.contains(QStringLiteral("Linha 53")));
     // Letter paper: 215.9 x 279.4 mm is 612 x 792 points.
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {printer.outputFileName()});
