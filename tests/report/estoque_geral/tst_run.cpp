@@ -2,6 +2,7 @@
 // validations and IN-lists, the preparation of the statements, and the
 // output step (preview and print bind the same values).
 
+#include "Preparations.h"
 #include "StatementFixture.h"
 
 #include "platform/db/Database.h"
@@ -130,6 +131,8 @@ private slots:
     void emptyResults();
     void preparation_data();
     void preparation();
+    void everyHandler_data();
+    void everyHandler();
     void previewAndPrintBindTheSame();
 };
 
@@ -611,6 +614,100 @@ void tst_Run::preparation()
         else
             QCOMPARE(actual.toDouble(), it.value().toDouble());
     }
+}
+
+// Every before-open handler, with default filters and with every filter set:
+// the blocks it switches on, and a value for every name that lives inside a
+// block it switched on. The masters are closed, so the detail handlers take
+// the "no row" branches (no line, no contract, no chamber, no trace code).
+void tst_Run::everyHandler_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("all");
+    for (const QString &name : Statements::names()) {
+        if (name == QLatin1String("Q_Parametros"))
+            continue;
+        QTest::newRow(qPrintable(name + " defaults")) << name << false;
+        QTest::newRow(qPrintable(name + " all filters")) << name << true;
+    }
+}
+
+void tst_Run::everyHandler()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, all);
+    Env e;
+    Query *q = e.run.query(statement);
+    QVERIFY(q);
+    QVERIFY(q->beforeOpen);
+    const Preparation prep = preparationOf(statement);
+    const bool summary = masterOf(statement).isEmpty() && statement != QLatin1String("Q_CamaraEndereco");
+    const bool chamberAddress = statement == QLatin1String("Q_CamaraEndereco");
+    const bool addressed = statement.endsWith(QLatin1String("Enderecadas")) || statement.endsWith(QLatin1String("Enderecada"))
+        || statement.endsWith(QLatin1String("AnaliticoEnd"));
+    const QString master = masterOf(statement);
+
+    QSet<QString> expected;
+    if (all) {
+        e.setAll({{"edt_empresa", "1"}, {"edLinha", "12"}, {"edContrato", "900"}, {"edCamara", "101"},
+                  {"Chk_Periodo", true}, {"DT_Inicial", StatementFixture::day(1, 5)}, {"DT_Final", StatementFixture::day(20, 5)},
+                  {"chk_dataEmbalagem", true}, {"DT_EmbalagemInicio", StatementFixture::day(1, 5)},
+                  {"DT_EmbalagemFim", StatementFixture::day(20, 5)}, {"Edt_Almoxarifado", "10"},
+                  {"edtConservacao", "1"}, {"chkListarSomenteCaixasDisponivel", true}, {"chkAgruparEnderecadas", true},
+                  {"rgOrdenacao", 1}, {"ckbDataBase", true}, {"edtDataBase", StatementFixture::day(15, 5)},
+                  {"Edt_Endereco", "5"}});
+        e.form.v_sequencialLinha = 1;
+        e.form.V_Id_EnderecoAlmoxarifado = QStringLiteral("501");
+        e.form.vUtilizaFiltroLote = e.form.vUtilizaFiltroEspecieMovimento = e.form.vUtilizaFiltroMixProduto = 1;
+        e.form.vUtilizaFiltroDataBase = e.form.vUtilizaFiltroSIF = 1;
+        expected = {"P_CODIGO_EMPRESA", "P_DATA", "P_DATA_EMBALAGEM", "P_LOTE_ABATE", "P_ESPECIE_MOVIMENTO",
+                    "P_MIX_PRODUTO", "P_DATA_BASE", "P_ALMOXARIFADO", "P_ID_TIPO_CONSERVACAO", "P_DISPONIVEL_VENDA"};
+        if (summary || chamberAddress) {
+            expected += {"P_LINHA", "P_CONTRATO", "P_CAMARA", "P_ORDER_DESCRICAO"};
+            if (chamberAddress)
+                expected += QStringLiteral("P_ENDERECO_ALMOXARIFADO");
+        } else {
+            // Line from the form where the handler reads the form; the master's otherwise.
+            if (QStringList{"Q_Contrato", "Q_Camara", "Q_Data", "Q_DataEmbalagem", "Q_Produto", "Q_LoteSeparacao",
+                            "Q_Grupo", "Q_TipoConservacao"}.contains(master))
+                expected += QStringLiteral("P_LINHA");
+            expected += master == QLatin1String("Q_Contrato") ? QStringLiteral("SEM_CONTRATO") : QStringLiteral("P_CONTRATO");
+            expected += master == QLatin1String("Q_Camara") ? QStringLiteral("P_SEM_CAMARA") : QStringLiteral("P_CAMARA");
+            if (master == QLatin1String("Q_Rastreabilidade"))
+                expected += QStringLiteral("SEM_RASTREABILIDADE");
+            if (!addressed && master != QLatin1String("Q_Camara"))
+                expected += QStringLiteral("P_QUEBRA_ENDERECAMENTO");
+        }
+    } else if (summary || chamberAddress) {
+        expected = {"P_ORDER_CODIGO"};
+    } else {
+        expected = {"P_DATA"};   // only the date details always switch it on
+        if (!QStringList{"Q_Data", "Q_DataEmbalagem", "Q_Produto", "Q_LoteSeparacao"}.contains(master))
+            expected.clear();
+        if (master == QLatin1String("Q_Contrato"))
+            expected += QStringLiteral("SEM_CONTRATO");
+        if (master == QLatin1String("Q_Camara"))
+            expected += QStringLiteral("P_SEM_CAMARA");
+        if (master == QLatin1String("Q_Rastreabilidade"))
+            expected += QStringLiteral("SEM_RASTREABILIDADE");
+    }
+    const QStringList blocks = Statements::blockNames(Statements::text(statement));
+    const QSet<QString> inTemplate(blocks.begin(), blocks.end());
+    expected &= inTemplate;
+
+    q->beforeOpen(*q);
+    const QStringList onList = blocksOn(*q);
+    const QSet<QString> on(onList.begin(), onList.end());
+    QCOMPARE(on, expected);
+    // Every name living inside a block that is on has its value.
+    for (auto it = prep.givenOnBlock.begin(); it != prep.givenOnBlock.end(); ++it)
+        if (on.contains(it.key()))
+            for (const QString &name : it.value())
+                if (q->hasParam(name))
+                    QVERIFY2(q->paramAssigned(name), qPrintable(it.key() + " " + name));
+    for (const QString &name : prep.givenAlways)
+        if (q->hasParam(name))
+            QVERIFY2(q->paramAssigned(name), qPrintable(name));
 }
 
 void tst_Run::previewAndPrintBindTheSame()
