@@ -18,6 +18,7 @@ public:
     FocusWatcher(QWidget *control, QEvent::Type type, std::function<void()> handler)
         : QObject(control), m_control(control), m_type(type), m_handler(std::move(handler))
     {
+        setObjectName(QStringLiteral("FocusExitWatcher"));
         control->installEventFilter(this);
     }
 
@@ -28,6 +29,9 @@ protected:
             return false;
         auto *fe = static_cast<QFocusEvent *>(event);
         if (!FocusExit::isExitReason(fe->reason()))
+            return false;
+        // A hidden window is closing or being destroyed: nothing to leave.
+        if (!m_control->window()->isVisible())
             return false;
         const bool isExit = m_type == QEvent::FocusOut;
         if (isExit)
@@ -68,6 +72,13 @@ void onExit(QWidget *control, std::function<void()> handler)
 void onEnter(QWidget *control, std::function<void()> handler)
 {
     new FocusWatcher(control, QEvent::FocusIn, std::move(handler));
+}
+
+void detachAll(QWidget *root)
+{
+    const QList<QObject *> watchers = root->findChildren<QObject *>(QStringLiteral("FocusExitWatcher"));
+    for (QObject *w : watchers)
+        delete w;
 }
 
 bool inExitHandler()

@@ -17,6 +17,11 @@ bool isExitReason(Qt::FocusReason reason);
 void onExit(QWidget *control, std::function<void()> handler);
 void onEnter(QWidget *control, std::function<void()> handler);
 
+// Removes the exit and enter handlers of every control under root. A window
+// calls it first thing in its destructor: Qt moves the focus out of a dying
+// control, and no handler may run on a half-destroyed window.
+void detachAll(QWidget *root);
+
 // True while an exit handler runs (the focus is between two controls).
 bool inExitHandler();
 

@@ -142,7 +142,10 @@ TF_REstoqueGeral::TF_REstoqueGeral(Database &db, QWidget *parent)
     wire();
 }
 
-TF_REstoqueGeral::~TF_REstoqueGeral() = default;
+TF_REstoqueGeral::~TF_REstoqueGeral()
+{
+    FocusExit::detachAll(this);
+}
 
 int TF_REstoqueGeral::producaoBloqueadaIndex() const
 {

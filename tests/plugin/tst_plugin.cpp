@@ -1,0 +1,241 @@
+// The EST03 library driven the way a host drives it: loaded with QLibrary,
+// handed an open sqlite3 connection, asked for windows, finished.
+
+#include "host/HostDatabase.h"
+#include "platform/db/Database.h"
+#include "platform/db/oracle/Oracle.h"
+#include "plugin/DataModule_Library.h"
+#include "plugin/EST03.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLibrary>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+#include <sqlite3.h>
+
+
+namespace
+{
+QString pluginPath()
+{
+    return qEnvironmentVariable("EST03_BIN_DIR") + QStringLiteral("/libEST03.so");
+}
+
+QList<QWidget *> visibleWindows(const QString &objectName)
+{
+    QList<QWidget *> found;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == objectName)
+            found << w;
+    return found;
+}
+
+// Acts on modal windows while the call that opened them waits: closes every
+// EST03 window and answers every message box, recording what it saw.
+struct ModalWatcher
+{
+    QStringList seen;
+    QTimer timer;
+    ModalWatcher()
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible())
+                    continue;
+                if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                    seen << "box:" + box->text();
+                    box->accept();
+                } else if (w->objectName() == QLatin1String("F_REstoqueGeral")) {
+                    if (auto *d = qobject_cast<QDialog *>(w); d && d->isModal()) {
+                        seen << "form";
+                        d->reject();
+                    }
+                }
+            }
+        });
+        timer.start();
+    }
+};
+
+// Starts a step early in a second, so that the host's clock setting and the
+// library's reading of the local clock fall in the same second.
+void waitForFreshSecond()
+{
+    while (QTime::currentTime().msec() > 150)
+        QTest::qWait(5);
+}
+}
+
+class TstPlugin : public QObject
+{
+    Q_OBJECT
+
+    QLibrary lib;
+    EST03_DBSync_t DBSync = nullptr;
+    EST03_Ex_F_REstoqueGeral_t Ex_F_REstoqueGeral = nullptr;
+    EST03_LibExit_t LibExit = nullptr;
+    EST03_LastError_t LastError = nullptr;
+    sqlite3 *host = nullptr;
+
+    void exec(const QString &sql)
+    {
+        char *err = nullptr;
+        const int rc = sqlite3_exec(host, sql.toUtf8().constData(), nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) {
+            const QString m = QString::fromUtf8(err);
+            sqlite3_free(err);
+            QFAIL(qPrintable(m));
+        }
+    }
+    QStringList sessionNames()
+    {
+        QStringList names;
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(host, "SELECT NAME FROM NUVRA__NUVRA_SESSION ORDER BY NAME", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return names;
+    }
+private slots:
+    void initTestCase()
+    {
+        lib.setFileName(pluginPath());
+        QVERIFY2(lib.load(), qPrintable(lib.errorString()));
+        DBSync = reinterpret_cast<EST03_DBSync_t>(lib.resolve("DBSync"));
+        Ex_F_REstoqueGeral = reinterpret_cast<EST03_Ex_F_REstoqueGeral_t>(lib.resolve("Ex_F_REstoqueGeral"));
+        LibExit = reinterpret_cast<EST03_LibExit_t>(lib.resolve("LibExit"));
+        LastError = reinterpret_cast<EST03_LastError_t>(lib.resolve("EST03_LastError"));
+        QVERIFY(DBSync && Ex_F_REstoqueGeral && LibExit && LastError);
+    }
+
+    void init()
+    {
+        QCOMPARE(sqlite3_open(":memory:", &host), SQLITE_OK);
+        HostDatabase::createSchema(host);
+        HostDatabase::installPackages(host);
+        exec("INSERT INTO NUVRA_FIS__EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'FRIGORIFICO MODELO')");
+    }
+
+    void cleanup()
+    {
+        for (QWidget *w : visibleWindows("F_REstoqueGeral"))
+            w->hide();
+        sqlite3_close(host);
+        host = nullptr;
+    }
+
+    void dbSyncTakesTheMarkedRowsInOrder()
+    {
+        exec("INSERT INTO NUVRA__NUVRA_SESSION VALUES "
+             "('*BDE*B', 'bee', 2), ('*BDE*A', 'aaa', 1), ('*BDE*LANGUAGE', '3', 3), "
+             "('*BDE*X*BDE*', 'xis', 4), ('HOST*BDE*', 'keep', 0), ('BDE LANGUAGE', 'keep', 5)");
+        QCOMPARE(DBSync(0, host, 0), 0);
+        // Read and deleted: only the rows that begin with the marker.
+        QCOMPARE(sessionNames(), (QStringList{"BDE LANGUAGE", "HOST*BDE*"}));
+        // The host's parameters replace the design-time ones, in n_value order,
+        // the marker removed wherever it stands.
+        auto **dm = reinterpret_cast<TDataModule_Library **>(lib.resolve("DataModule_Library"));
+        QVERIFY(dm && *dm);
+        QCOMPARE((*dm)->Database1.params(), (QStringList{"A=aaa", "B=bee", "LANGUAGE=3", "X=xis"}));
+        QVERIFY((*dm)->Database1.isAttached());
+
+        // The language reached the windows: a new EST03 window speaks English.
+        QCOMPARE(Ex_F_REstoqueGeral(0, 0), 0);
+        QList<QWidget *> forms = visibleWindows("F_REstoqueGeral");
+        QCOMPARE(forms.size(), 1);
+        auto *visualiza = forms.first()->findChild<QAbstractButton *>("B_Visualiza");
+        QVERIFY(visualiza);
+        QCOMPARE(visualiza->text(), QStringLiteral("&View"));
+        QCOMPARE(forms.first()->windowTitle(), QStringLiteral("EST03 - Estoque Físico de Produto Acabado"));
+
+        // A second DBSync without fresh rows: back to language 1.
+        QCOMPARE(DBSync(0, host, 0), 0);
+        QCOMPARE(visualiza->text(), QStringLiteral("&Visualiza"));
+        QCOMPARE((*dm)->Database1.params(), QStringList());
+        QVERIFY((*dm)->Database1.isAttached());
+        QCOMPARE(sessionNames(), (QStringList{"BDE LANGUAGE", "HOST*BDE*"}));
+    }
+
+    void dbSyncFailureReachesTheHost()
+    {
+        QCOMPARE(DBSync(0, nullptr, 0), 1);
+        QVERIFY(QString::fromUtf8(LastError()).size() > 0);
+    }
+
+    void modalClockCheck_data()
+    {
+        QTest::addColumn<int>("offsetSeconds");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("same clock") << 0 << true;
+        QTest::newRow("exactly 3 hours ahead") << 3 * 3600 << true;
+        QTest::newRow("exactly 3 hours behind") << -3 * 3600 << true;
+        QTest::newRow("3 hours and 1 second ahead") << 3 * 3600 + 1 << false;
+        QTest::newRow("3 hours and 1 second behind") << -3 * 3600 - 1 << false;
+    }
+    void modalClockCheck()
+    {
+        QFETCH(int, offsetSeconds);
+        QFETCH(bool, shown);
+        QCOMPARE(DBSync(0, host, 0), 0);
+        ModalWatcher watcher;
+        waitForFreshSecond();
+        oracle::setClock(host, QDateTime::currentDateTime().addSecs(offsetSeconds));
+        QCOMPARE(Ex_F_REstoqueGeral(0, 1), 0);
+        if (shown)
+            QCOMPARE(watcher.seen, QStringList{"form"});
+        else
+            QCOMPARE(watcher.seen,
+                     QStringList{"box:Data/hora do servidor é muito diferente do computador local."});
+        // Freed in both outcomes; the reference does not dangle.
+        QVERIFY(visibleWindows("F_REstoqueGeral").isEmpty());
+        auto **ref = reinterpret_cast<QWidget **>(lib.resolve("F_REstoqueGeral"));
+        QVERIFY(ref);
+        QCOMPARE(*ref, nullptr);
+    }
+
+    void nonModalCallsGiveIndependentWindows()
+    {
+        QCOMPARE(DBSync(0, host, 0), 0);
+        // No clock check without a modal call, whatever the clocks say.
+        oracle::setClock(host, QDateTime::currentDateTime().addDays(-9));
+        QCOMPARE(Ex_F_REstoqueGeral(0, 0), 0);
+        QCOMPARE(Ex_F_REstoqueGeral(0, 0), 0);
+        const QList<QWidget *> forms = visibleWindows("F_REstoqueGeral");
+        QCOMPARE(forms.size(), 2);
+        auto **ref = reinterpret_cast<QWidget **>(lib.resolve("F_REstoqueGeral"));
+        QVERIFY(ref && *ref);
+        QVERIFY(forms.contains(*ref));
+        // The second form is the one referenced; the first lives on.
+        QWidget *first = forms.at(0) == *ref ? forms.at(1) : forms.at(0);
+        QVERIFY(first != *ref);
+        first->close();
+        QVERIFY(!first->isVisible());   // closed means hidden
+        QVERIFY((*ref)->isVisible());
+    }
+
+    // Last: LibExit frees the shared objects.
+    void libExitLeavesTheHostConnectionAndWindowsAlive()
+    {
+        QCOMPARE(DBSync(0, host, 0), 0);
+        QCOMPARE(Ex_F_REstoqueGeral(0, 0), 0);
+        QPointer<QWidget> form = visibleWindows("F_REstoqueGeral").value(0);
+        QVERIFY(form);
+        QCOMPARE(LibExit(), 0);
+        auto **dm = reinterpret_cast<void **>(lib.resolve("DataModule_Library"));
+        QVERIFY(dm);
+        QCOMPARE(*dm, nullptr);
+        QVERIFY(form && form->isVisible());
+        // The host's connection is still open and usable.
+        exec("INSERT INTO NUVRA__NUVRA_SESSION VALUES ('HOST', 'still open', 1)");
+        QVERIFY(sessionNames().contains("HOST"));
+        // After LibExit there is no window to make.
+        QCOMPARE(Ex_F_REstoqueGeral(0, 0), 1);
+    }
+};
+
+QTEST_MAIN(TstPlugin)
+#include "tst_plugin.moc"
