@@ -354,7 +354,7 @@ void Query::runStatements(bool keepRows, int *changes)
                     row.reserve(cols);
                     for (int c = 0; c < cols; ++c)
                         row.append(columnValue(g.stmt, c));
-                    d->rows.append(row);
+                    d->rows.append(std::move(row));
                 }
             }
             if (!sqlite3_stmt_readonly(g.stmt))

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cmath>
+#include <string>
 #include <optional>
 
 namespace oracle::detail {
@@ -447,21 +448,34 @@ void fnLength(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 // ---------------------------------------------------------------- operators
 
-// a || b: NULL operands are skipped; NULL only when both are NULL.
+// a || b: NULL operands are skipped; NULL only when both are NULL. Works on
+// the UTF-8 bytes: it runs once per row in the label lists.
 void fnConcat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    QString out;
+    std::string out;
     bool any = false;
     for (int i = 0; i < argc; ++i) {
-        if (isNull(argv[i]))
+        sqlite3_value *v = argv[i];
+        if (isNull(v))
             continue;
         any = true;
-        out += textOf(argv[i]);
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER:
+            out += std::to_string(sqlite3_value_int64(v));
+            break;
+        case SQLITE_FLOAT:
+            out += text::oracleNumber(sqlite3_value_double(v)).toStdString();
+            break;
+        default:
+            out.append(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                       size_t(sqlite3_value_bytes(v)));
+            break;
+        }
     }
-    if (!any)
+    if (!any || out.empty())
         sqlite3_result_null(ctx);
     else
-        resultText(ctx, out);
+        sqlite3_result_text(ctx, out.data(), int(out.size()), SQLITE_TRANSIENT);
 }
 
 // a / b: always real division; division by zero is an error.
