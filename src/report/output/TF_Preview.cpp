@@ -29,6 +29,9 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent), ui(std::make_unique<U
     e->setValue(1);
     e->installEventFilter(this);
     setFocusProxy(e);
+    // The window's pop-up menu answers a right click anywhere, the page box included.
+    e->setContextMenuPolicy(Qt::NoContextMenu);
+    ui->AdrockComboBox1->setContextMenuPolicy(Qt::NoContextMenu);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
