@@ -112,6 +112,7 @@ private slots:
     void blankWhenZeroWithException();
     void childReportFourColumnsAndSecondMovesDown();
     void childReportContinuesOnNextPageWithColumnHeaders();
+    void invisibleListsLeaveOneLineRows();
     void childFieldsKnownOnlyWhenOpened();
     void dynamicDetailMovesToNextPage();
     void headerGrowsWithMemo();
@@ -432,6 +433,33 @@ void TestReportEngine::childReportContinuesOnNextPageWithColumnHeaders()
     for (const Page &pg : m->pages)
         for (const TextItem &t : pg.texts)
             QVERIFY2(t.rect.top() + 3 <= 297 - kMargin + 1e-6, qPrintable(t.text));
+}
+
+void TestReportEngine::invisibleListsLeaveOneLineRows()
+{
+    // The summary layout hides both lists: a dynamic detail shrinks to its own line.
+    auto r = parse(kChildTemplate);
+    int rows = 0;
+    r->detail->beforePrint = [&](PrintContext &ctx) {
+        ++rows;
+        ctx.find(QStringLiteral("ppSRL"))->visible = false;
+        ctx.find(QStringLiteral("ppSubReportEnderecadas"))->visible = false;
+    };
+    MemoryPipeline main({QStringLiteral("CODIGO")});
+    for (int i = 1; i <= 3; ++i)
+        main.append({i});
+    PerRowPipeline first, second;
+    first.count = [] { return 3; };
+    second.count = [] { return 3; };
+    r->setPipeline(QStringLiteral("main"), &main);
+    r->setPipeline(QStringLiteral("first"), &first);
+    r->setPipeline(QStringLiteral("second"), &second);
+    auto m = generate(*r);
+    QCOMPARE(rows, 3);
+    QCOMPARE(findText(*m, "2")->rect.top(), kMargin + 3.0);
+    QCOMPARE(findText(*m, "3")->rect.top(), kMargin + 6.0);
+    QVERIFY(!findText(*m, "Etiquetas"));
+    QVERIFY(!findText(*m, "1"  "01"));
 }
 
 void TestReportEngine::childFieldsKnownOnlyWhenOpened()
