@@ -17,6 +17,8 @@
 #include "report/estoque_geral/EstoqueGeralRun.h"
 #include "report/estoque_geral/Statements.h"
 #include "report/estoque_geral/TF_REstoqueGeral.h"
+#include "report/output/TF_Preview.h"
+#include "platform/report/ReportViewer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -81,6 +84,7 @@ private slots:
     void headerWithDefaultFilters();
     void headerWithFilters();
     void groupsAndTotals();
+    void previewIsModalAndReleased();
     void labelLists_data();
     void labelLists();
     void toolCsvEqualsTheStatement();
@@ -177,6 +181,31 @@ void tst_RunReport::groupsAndTotals()
             QCOMPARE(i.align, report::Align::Right);
             QVERIFY(qAbs(i.rect.right() - (6.35 + 173.3 + 15.9)) < 0.05);
         }
+}
+
+// Without an injected output step "Visualiza" shows the report in a modal
+// preview window owned by the form, released when it closes.
+void tst_RunReport::previewIsModalAndReleased()
+{
+    Env e;
+    e.run.setOutputStep(nullptr);
+    QPointer<TF_Preview> seen;
+    int pages = -1;
+    bool modal = false;
+    QTimer::singleShot(0, &e.form, [&] {
+        seen = e.form.findChild<TF_Preview *>();
+        if (!seen)
+            return;
+        modal = seen->isModal() && seen->isVisible();
+        seen->viewer()->generate();
+        pages = seen->viewer()->pageCount();
+        seen->reject();
+    });
+    e.go();
+    QVERIFY(modal);
+    QVERIFY(pages >= 1);
+    QVERIFY(seen.isNull());
+    QVERIFY(e.form.findChild<TF_Preview *>() == nullptr);
 }
 
 void tst_RunReport::labelLists_data()
