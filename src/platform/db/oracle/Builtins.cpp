@@ -156,7 +156,10 @@ void fnDecode(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    // The result takes the type of the first result (when it has one).
+    // The result takes the type of the first result. Oracle types a NULL first
+    // result as text; here the value is returned as it is, so that
+    // SUM(DECODE(x, NULL, NULL, n)) sums numbers without a round trip
+    // through text (same value, same sums).
     sqlite3_value *first = argv[2];
     if (isNumeric(first) && !isNumeric(result)) {
         bool failed = false;

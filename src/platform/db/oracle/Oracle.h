@@ -24,7 +24,13 @@ struct sqlite3;
 //  - a one-row DUAL (DUMMY = 'X') as a temporary view of the connection.
 //
 // rewrite() turns a statement into what SQLite runs (see Rewrite.h); Query
-// calls it before every prepare.
+// calls it before every prepare: '' becomes NULL, "||" a NULL-skipping
+// concatenation and "/" a real division (both with Oracle's precedence),
+// ORDER BY terms get Oracle's NULL order (last when ascending, first when
+// descending), SYSDATE and USER become values bound per execution, host
+// names are flattened (below), anonymous blocks become their calls and
+// "DELETE t" becomes "DELETE FROM t". The old outer-join operator "(+)" is
+// refused: write LEFT JOIN ... ON.
 //
 // Host objects: a schema-qualified name is flattened by joining its parts with
 // a double underscore when the first part is one of the host schemas (NUVRA,
