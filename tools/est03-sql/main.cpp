@@ -21,6 +21,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqliteCheck.h"
 #include "platform/db/oracle/NumberText.h"
 #include "platform/db/oracle/Oracle.h"
 #include "data/SqlSwitches.h"
@@ -250,16 +251,10 @@ int main(int argc, char **argv)
         return 2;
     }
     sqlite3 *handle = nullptr;
-    const int rc = sqlite3_open_v2(options->databaseFile.toUtf8().constData(), &handle,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        err() << (handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc)))
-              << "\n";
-        sqlite3_close_v2(handle);
-        return 1;
-    }
     int status = 0;
     try {
+        dbdetail::check(handle, sqlite3_open_v2(options->databaseFile.toUtf8().constData(), &handle,
+                                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr));
         status = runStatement(*options, handle);
     } catch (const DatabaseError &e) {
         err() << e.message() << "\n";
