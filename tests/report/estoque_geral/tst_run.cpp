@@ -115,6 +115,8 @@ private slots:
     void sifMemo_data();
     void sifMemo();
     void movementKindsKeepTheirText();
+    void productMix_data();
+    void productMix();
     void break11_data();
     void break11();
     void groupingByBreak_data();
@@ -218,6 +220,49 @@ void tst_Run::movementKindsKeepTheirText()
     QCOMPARE(e.form.vUtilizaFiltroLote, 1.0);
     QCOMPARE(e.messages.texts(), QStringList{QStringLiteral("Campo Inválido: x")});
     QVERIFY(blocksOn(e.run.Q_Linha).contains(QStringLiteral("P_ESPECIE_MOVIMENTO")));
+}
+
+void tst_Run::productMix_data()
+{
+    QTest::addColumn<QString>("mix");
+    QTest::addColumn<QVariantList>("products");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("mix 3") << "3" << QVariantList{1001.0, 1003.0} << QString();
+    QTest::newRow("0 takes every mix") << "0" << QVariantList{1001.0, 1003.0, 1002.0} << QString();
+    QTest::newRow("no mix typed") << "" << QVariantList{}
+                                  << "ATENÇÃO! É necessário informar o Mix de Produto. Por favor verifique.";
+}
+
+void tst_Run::productMix()
+{
+    QFETCH(QString, mix);
+    QFETCH(QVariantList, products);
+    QFETCH(QString, message);
+    Env e;
+    e.fx.exec(QStringLiteral("INSERT INTO NUVRA_VEN__PRODUTO_MIX VALUES (3, 'MIX CHURRASCO'), (4, 'MIX COSTELA');"
+                             "INSERT INTO NUVRA_VEN__PRODUTO_MIX_ITEM VALUES (3, 1001), (3, 1003), (4, 1002);"));
+    e.set(QStringLiteral("ckbMixProduto"), true);
+    e.set(QStringLiteral("edtMixProduto"), mix);
+    e.set(QStringLiteral("txtMixProduto"), QStringLiteral("MIX CHURRASCO"));
+    e.go();
+    QCOMPARE(e.messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty()) {
+        QCOMPARE(e.outputs, 0);
+        return;
+    }
+    QCOMPARE(e.inList(4), products);
+    QCOMPARE(e.form.vUtilizaFiltroMixProduto, 1.0);
+    QCOMPARE(e.form.cabecalhoMixProduto, mix + QStringLiteral(" - MIX CHURRASCO"));
+    QVERIFY(blocksOn(e.run.Q_Linha).contains(QStringLiteral("P_MIX_PRODUTO")));
+    QSet<double> listed;
+    for (int i = 0; i < e.run.Q_Linha.recordCount(); ++i) {
+        e.run.Q_Linha.setRecNo(i);
+        listed << e.run.Q_Linha.asFloat(QStringLiteral("SEQUENCIAL_PRODUTO"));
+    }
+    QSet<double> wanted;
+    for (const QVariant &v : products)
+        wanted << v.toDouble();
+    QCOMPARE(listed, wanted);
 }
 
 void tst_Run::break11_data()
