@@ -48,6 +48,7 @@ void TF_Global_Form5::applyWhiteBackground()
         w->setAutoFillBackground(true);
     }
     // The tool bar draws its own gradient under some styles; keep it plain white.
+    // Glyph above the caption must fit the 26-pixel button height.
     ui->ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: white; border: 0px; spacing: 0px; }"));
 }
 
@@ -55,6 +56,7 @@ void TF_Global_Form5::styleToolButton(QToolButton *button, int width)
 {
     button->setParent(ui->ToolBar1);
     button->setFixedSize(width, ToolButtonHeight);
+    button->setIconSize(QSize(12, 12));
     if (button->toolButtonStyle() == Qt::ToolButtonIconOnly && !button->text().isEmpty())
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
 }

@@ -19,9 +19,10 @@ public:
     explicit TF_Global_Form5(QWidget *parent = nullptr);
     ~TF_Global_Form5() override;
 
-    // Standard size of a tool-bar button.
+    // Standard size of a tool-bar button. The height is the tool bar's: a
+    // glyph above an 8-point caption with descenders does not fit in less.
     static constexpr int ToolButtonWidth = 70;
-    static constexpr int ToolButtonHeight = 26;
+    static constexpr int ToolButtonHeight = 34;
 
 protected:
     QToolBar *toolBar() const;

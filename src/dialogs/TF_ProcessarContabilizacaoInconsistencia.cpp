@@ -6,14 +6,57 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/oracle/Oracle.h"
+#include "platform/report/PageRenderer.h"
+#include "platform/report/QueryPipeline.h"
+#include "platform/report/ReportGenerator.h"
+#include "platform/report/TemplateLoader.h"
+#include "platform/ui/ErrorGuard.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QLayout>
 #include <QLocale>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
+
+namespace
+{
+// Layout of the printed list (A4 portrait, printable width 197.3 mm).
+const char *const kRelatorioTemplate = R"RPT(
+report Relatorio pipeline=Q_Inconsistencia paper=A4 marginLeft=6.35 marginRight=6.35 marginTop=6.35 marginBottom=19.05 documentName="Relação Inconsistências Contabilização"
+  pageHeader ppHeaderBand1 height=28
+    label ppLabel1 left=0 top=1 width=197.3 caption="Relação Inconsistências Contabilização" size=12 bold align=center
+    label ppLabel2 left=0 top=9 caption="Empresa:" size=9 bold
+    label pplbEmpresa left=17 top=9 width=180 caption="" size=9
+    label ppLabel3 left=0 top=14 caption="Período:" size=9 bold
+    label pplbPeriodo left=17 top=14 width=180 caption="" size=9
+    line ppLine1 top=20 width=197.3
+    label ppLabel4 left=0 top=21.7 width=14 caption="Empresa" bold align=right
+    label ppLabel5 left=17 top=21.7 width=17 caption="Data" bold
+    label ppLabel6 left=36 top=21.7 width=16 caption="Chave" bold align=right
+    label ppLabel7 left=55 top=21.7 width=16 caption="Espécie" bold
+    label ppLabel8 left=73 top=21.7 width=25 caption="Documento" bold
+    label ppLabel9 left=100 top=21.7 width=97.3 caption="Descrição" bold
+    line ppLine2 top=26 width=197.3
+  detail ppDetailBand1 height=4.5 dynamic
+    text ppDBText1 left=0 top=0.5 width=14 height=3.5 field=CODIGO_EMPRESA align=right
+    text ppDBText2 left=17 top=0.5 width=17 height=3.5 field=DATA type=date format="dd/mm/yyyy"
+    text ppDBText3 left=36 top=0.5 width=16 height=3.5 field=CHAVE align=right
+    text ppDBText4 left=55 top=0.5 width=16 height=3.5 field=ESPECIE
+    text ppDBText5 left=73 top=0.5 width=25 height=3.5 field=DOCUMENTO
+    datamemo ppDBMemo1 left=100 top=0.5 width=97.3 height=3.5 field=DESCRICAO_ERRO stretch
+  pageFooter ppFooterBand1 height=11
+    label ppLabel10 left=0 top=1 caption="Nuvra - Sistemas Corporativos - RB" size=7 italic
+    line ppLine3 top=5 width=197.3
+    label ppLabel11 left=0 top=6.5 caption="Emissão:" size=7
+    sysvar ppSystemVariable1 left=12 top=6.5 width=20 kind=date format="dd/mm/yyyy" size=7
+    label ppLabel12 left=170 top=6.5 caption="Pag.:" size=7
+    sysvar ppSystemVariable2 left=177 top=6.5 width=20.3 kind=pageNumber size=7
+)RPT";
+}
 
 // Read-only view of the rows of Q_Inconsistencia, as the grid shows them.
 class InconsistenciaModel : public QAbstractTableModel
@@ -152,6 +195,11 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     m_query->afterOpen = [this](Query &) { refreshGrid(); };
     m_query->open();
 
+    m_relatorio = report::TemplateLoader::parse(QString::fromUtf8(kRelatorioTemplate),
+                                                QStringLiteral("TF_ProcessarContabilizacaoInconsistencia.rpt"));
+    m_pipeline = std::make_unique<report::QueryPipeline>(*m_query);
+    m_relatorio->setPipeline(QStringLiteral("Q_Inconsistencia"), m_pipeline.get());
+
     FormCreate();
 
     const int widths[] = {70, 80, 80, 90, 110};
@@ -198,6 +246,46 @@ void TF_ProcessarContabilizacaoInconsistencia::placeFooter()
     ui->lblTotalEmpresa->setGeometry(x, 0, width - 4, ui->cxGrid1Footer->height());
 }
 
+report::Report &TF_ProcessarContabilizacaoInconsistencia::Relatorio() const
+{
+    return *m_relatorio;
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint()
+{
+    m_relatorio->element(QStringLiteral("pplbEmpresa"))->caption = sEmpresaContabil;
+    m_relatorio->element(QStringLiteral("pplbPeriodo"))->caption = sPeriodoContabil;
+}
+
+std::unique_ptr<report::PageModel> TF_ProcessarContabilizacaoInconsistencia::GeraRelatorio()
+{
+    RelatorioBeforePrint();
+    m_pipeline->rewind();
+    report::ReportGenerator generator(*m_relatorio);
+    generator.setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    return generator.generate();
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::setPrinter(QPrinter *printer)
+{
+    m_printer = printer;
+}
+
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
 {
+    ErrorGuard::run(this, [this] {
+        const std::unique_ptr<report::PageModel> pages = GeraRelatorio();
+        std::unique_ptr<QPrinter> own;
+        QPrinter *printer = m_printer;
+        if (!printer) {
+            if (QPrinterInfo::defaultPrinter().isNull())
+                throw std::runtime_error("Nenhuma impressora disponível para imprimir o relatório.");
+            own = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer = own.get();
+        }
+        // Without a device the pages would vanish silently.
+        if (printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty())
+            throw std::runtime_error("Nenhuma impressora disponível para imprimir o relatório.");
+        report::PageRenderer::print(*pages, *printer);
+    });
 }

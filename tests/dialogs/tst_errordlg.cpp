@@ -9,7 +9,13 @@
 
 #include <sqlite3.h>
 
+#include "platform/report/PageModel.h"
+#include "platform/report/PageRenderer.h"
+
 #include <QAbstractItemModel>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -411,6 +417,80 @@ private slots:
         MessageRecorder rec;
         ErrorGuard::run(nullptr, [] { throwError("ORA-01722: invalid number"); });
         QCOMPARE(rec.texts(), QStringList{"ORA-01722: invalid number"});
+    }
+
+    void reportListsEveryRowWithTheWholeDescription()
+    {
+        Fixture fx;
+        fx.addPending(1, QDate(2026, 3, 14), 778, "NFE", "12345", QStringLiteral("Conta contábil não cadastrada"));
+        fx.addPending(1, QDate(2026, 3, 13), 779, "NFS", "200", QString(300, QLatin1Char('x')));
+        Query grava(fx.db);
+        grava.setSqlText("insert into NUVRA_FIS.INCONSISTENCIA_CONTABILIZACAO select * from FIXTURE_PENDENTE");
+        grava.execSql();
+
+        TF_ProcessarContabilizacaoInconsistencia form(fx.db);
+        const auto pages = form.GeraRelatorio();
+        QCOMPARE(pages->pageCount(), 1);
+        if (!qEnvironmentVariableIsEmpty("EST03_SCREENSHOTS"))
+            report::PageRenderer::pageImage(*pages, 0, 4.0)
+                .save(qEnvironmentVariable("EST03_SCREENSHOTS") + "/inconsistency-report.png");
+        const QStringList texts = pages->pageTexts(0);
+        for (const char *expected : {"Relação Inconsistências Contabilização", "Empresa:", "FRIGORíFICO BOA VISTA LTDA",
+                                     "Período:", "14/03/2026 a 14/03/2026", "Espécie", "Descrição", "13/03/2026",
+                                     "779", "NFS", "12345", "Conta contábil não cadastrada",
+                                     "Nuvra - Sistemas Corporativos - RB", "Emissão:", "Pag.:"})
+            QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
+        // The report prints the whole description, over several lines, where
+        // the grid shows 250 characters.
+        int xs = 0;
+        for (const QString &t : texts)
+            if (!t.isEmpty() && t.count(QLatin1Char('x')) == t.size())
+                xs += int(t.size());
+        QCOMPARE(xs, 300);
+        // The note of the 13th comes first.
+        QVERIFY(texts.indexOf("13/03/2026") < texts.indexOf("14/03/2026"));
+    }
+
+    void imprimeSendsTheReportToThePrinter()
+    {
+        Fixture fx;
+        fx.addPending(1, QDate(2026, 3, 14), 778, "NFE", "12345", QStringLiteral("Conta contábil não cadastrada"));
+        Query grava(fx.db);
+        grava.setSqlText("insert into NUVRA_FIS.INCONSISTENCIA_CONTABILIZACAO select * from FIXTURE_PENDENTE");
+        grava.execSql();
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("relatorio.pdf"));
+
+        TF_ProcessarContabilizacaoInconsistencia form(fx.db);
+        form.setPrinter(&printer);
+        MessageRecorder rec;
+        auto *imprime = form.findChild<QToolButton *>("B_Imprime");
+        QVERIFY(imprime);
+        QCOMPARE(imprime->text(), QStringLiteral("&Imprime"));
+        imprime->click();
+        QVERIFY(rec.records().isEmpty());
+
+        QProcess p;
+        p.start("pdftotext", {"-layout", dir.filePath("relatorio.pdf"), "-"});
+        QVERIFY(p.waitForFinished());
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(text.contains("Relação Inconsistências Contabilização"), qPrintable(text));
+        QVERIFY(text.contains("Conta contábil não cadastrada"));
+        QVERIFY(text.contains("FRIGORíFICO BOA VISTA LTDA"));
+    }
+
+    void imprimeWithoutAPrinterSaysSo()
+    {
+        Fixture fx;
+        QPrinter nowhere(QPrinter::HighResolution);
+        nowhere.setOutputFormat(QPrinter::PdfFormat);   // a PDF device without a file
+        TF_ProcessarContabilizacaoInconsistencia form(fx.db);
+        form.setPrinter(&nowhere);
+        MessageRecorder rec;
+        form.findChild<QToolButton *>("B_Imprime")->click();
+        QCOMPARE(rec.texts(), QStringList{"Nenhuma impressora disponível para imprimir o relatório."});
     }
 
     void totalFooterText_data()
