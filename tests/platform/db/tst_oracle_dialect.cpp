@@ -121,6 +121,11 @@ private slots:
         QTest::newRow("SYSDATE numbered above every parameter")
             << "SELECT SYSDATE, ?2 /* ?3 */ FROM DUAL WHERE USER = ?1 AND SYSDATE > ?2"
             << "SELECT ?4, ?2 /* ?3 */ FROM DUAL WHERE ?5 = ?1 AND ?4 > ?2";
+        QTest::newRow("a literal's ?N is text") << "SELECT '?40000' A, SYSDATE FROM DUAL"
+                                               << "SELECT '?40000' A, ?1 FROM DUAL";
+        QTest::newRow("old outer join inside a switched-off block")
+            << "SELECT 1 FROM A /*P_X(R) AND A.X = B.X(+) P_X(R)*/"
+            << "SELECT 1 FROM A /*P_X(R) AND A.X = B.X(+) P_X(R)*/";
         QTest::newRow("empty literal is NULL") << "SELECT '' A, 'it''s' B FROM DUAL"
                                                << "SELECT NULL A, 'it''s' B FROM DUAL";
         QTest::newRow("anonymous block with arguments")

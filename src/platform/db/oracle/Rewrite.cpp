@@ -179,8 +179,26 @@ struct Specials
     QByteArray take() { return '?' + QByteArray::number(next++); }
 };
 
-// Placeholders of our own are numbered above every "?N" of the text (also those
-// inside literals and comments, to be safe).
+// Placeholders of our own are numbered above every "?N" of the statement and
+// of its comments (a switched-off block keeps its numbers); a "?N" inside a
+// literal is text and does not count.
+int firstFreePlaceholder(const Toks &toks)
+{
+    static const QRegularExpression re(QStringLiteral("\\?(\\d+)"));
+    int max = 0;
+    const auto scan = [&](const QString &s) {
+        for (auto it = re.globalMatch(s); it.hasNext();)
+            max = std::max(max, it.next().captured(1).toInt());
+    };
+    for (const Tok &t : toks) {
+        if (t.lead.contains(u'?'))
+            scan(t.lead);
+        if (t.type == T::Param && t.text.startsWith(u'?'))
+            scan(t.text);
+    }
+    return max + 1;
+}
+
 int firstFreePlaceholder(const QString &sql)
 {
     static const QRegularExpression re(QStringLiteral("\\?(\\d+)"));
@@ -608,12 +626,14 @@ Rewritten rewriteUncached(const QString &sql)
         QStringLiteral("^\\s*SET\\s+ROLE\\s+(\"[^\"]*\"|\\S+?)(?:\\s+IDENTIFIED\\s+BY\\s+(.*?))?\\s*;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     Specials specials;
-    specials.next = firstFreePlaceholder(sql);
     const auto roleMatch = setRoleRe.match(sql);
-    if (roleMatch.hasMatch())
+    if (roleMatch.hasMatch()) {
+        specials.next = firstFreePlaceholder(sql);
         return setRole(roleMatch, specials);
+    }
 
     const Toks raw = tokenize(sql);
+    specials.next = firstFreePlaceholder(raw);
     refuseOldOuterJoin(raw);
     const Toks toks = tokenPass(raw, specials);
 
