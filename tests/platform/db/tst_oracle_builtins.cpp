@@ -166,6 +166,8 @@ private slots:
         QTest::newRow("number argument") << "SUBSTR(12345, 2, 2)" << "'23'";
         QTest::newRow("characters not bytes") << "SUBSTR('ÁÉÍ', 2, 1)" << "'É'";
         QTest::newRow("NULL") << "SUBSTR(NULL, 1)" << "<null>";
+        QTest::newRow("bad position") << "SUBSTR('ABC', 'x')" << "error: ORA-01722: invalid number";
+        QTest::newRow("bad length") << "SUBSTR('ABC', 1, 'x')" << "error: ORA-01722: invalid number";
     }
     void substr() { QFETCH(QString, expr); QFETCH(QString, expected); QCOMPARE(eval(expr), expected); }
 
@@ -182,6 +184,7 @@ private slots:
         QTest::newRow("RPAD dots") << "RPAD('ab', 4, '.')" << "'ab..'";
         QTest::newRow("RPAD cuts") << "RPAD('abcdef', 2)" << "'ab'";
         QTest::newRow("RPAD number") << "RPAD(1.5, 5, '0')" << "'1.500'";
+        QTest::newRow("bad length") << "LPAD('ab', 'x')" << "error: ORA-01722: invalid number";
     }
     void pad() { QFETCH(QString, expr); QFETCH(QString, expected); QCOMPARE(eval(expr), expected); }
 

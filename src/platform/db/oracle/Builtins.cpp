@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <optional>
@@ -107,7 +108,8 @@ std::optional<qint64> intArg(sqlite3_context *ctx, sqlite3_value *v, bool &faile
     const auto n = numberOf(ctx, v, failed);
     if (!n)
         return std::nullopt;
-    return qint64(std::trunc(*n));
+    // Clamped: a position or length beyond any text behaves as a huge one.
+    return qint64(std::clamp(std::trunc(*n), -1e15, 1e15));
 }
 
 // ---------------------------------------------------------------- DECODE / NVL
@@ -341,9 +343,10 @@ void fnSubstr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
     const QString s = textOf(argv[0]);
     bool failed = false;
-    qint64 pos = *intArg(ctx, argv[1], failed);
-    if (failed)
+    const auto posArg = intArg(ctx, argv[1], failed);
+    if (failed || !posArg)
         return;
+    qint64 pos = *posArg;
     const qint64 len = s.size();
     if (pos == 0)
         pos = 1;
@@ -355,9 +358,10 @@ void fnSubstr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
     qint64 count = len - pos + 1;
     if (argc > 2) {
-        const qint64 n = *intArg(ctx, argv[2], failed);
-        if (failed)
+        const auto countArg = intArg(ctx, argv[2], failed);
+        if (failed || !countArg)
             return;
+        const qint64 n = *countArg;
         if (n < 1) {
             sqlite3_result_null(ctx);
             return;
@@ -377,9 +381,10 @@ void pad(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool left)
     }
     const QString s = textOf(argv[0]);
     bool failed = false;
-    const qint64 n = *intArg(ctx, argv[1], failed);
-    if (failed)
+    const auto lengthArg = intArg(ctx, argv[1], failed);
+    if (failed || !lengthArg)
         return;
+    const qint64 n = *lengthArg;
     if (n < 1) {
         sqlite3_result_null(ctx);
         return;
