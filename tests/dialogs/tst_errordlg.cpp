@@ -1,4 +1,5 @@
 #include "dialogs/TF_Erro.h"
+#include "host/HostDatabase.h"
 #include "dialogs/TF_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
@@ -491,6 +492,62 @@ private slots:
         MessageRecorder rec;
         form.findChild<QToolButton *>("B_Imprime")->click();
         QCOMPARE(rec.texts(), QStringList{"Nenhuma impressora disponível para imprimir o relatório."});
+    }
+
+    void withTheHostDatabase()
+    {
+        // The host's own accounting check and message function, end to end.
+        sqlite3 *h = nullptr;
+        sqlite3_open(":memory:", &h);
+        HostDatabase::createSchema(h);
+        HostDatabase::installPackages(h);
+        {
+            Database db;
+            db.attach(h);
+            auto run = [&db](const QString &sql) {
+                Query q(db);
+                q.setSqlText(sql);
+                q.open();
+            };
+            run("insert into NUVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (1, 'Frigorífico Teste')");
+            run("select NUVRA.PKG_NUVRA.SET_EMPRESA(1) from dual");
+            for (int chave : {10, 11})
+                run(QStringLiteral("select NUVRA_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA"
+                                   "(1, 46000, %1, 'NFE', '55', 'Conta sem centro de custo') from dual").arg(chave));
+            MessageRecorder rec;
+            TF_Erro dlg;
+            dlg.install(db);
+            QPushButton button("Contabiliza");
+            QObject::connect(&button, &QPushButton::clicked, &button, [&] {
+                ErrorGuard::run(&button, [&] { run("select NUVRA_FIS.PKG_INCONSISTENCIA_CONTABIL.VERIFICA_INCONSISTENCIA from dual"); });
+            });
+            int rows = -1;
+            modal->expect([&](QWidget *w) {
+                rows = w->findChild<QTableView *>("cxGrid1")->model()->rowCount();
+                w->close();
+            });
+            button.click();
+            QCOMPARE(modal->seen, QStringList{"TF_ProcessarContabilizacaoInconsistencia"});
+            QCOMPARE(rows, 2);
+            QVERIFY(rec.records().isEmpty());
+            Query count(db);
+            count.setSqlText("select count(*) n from NUVRA_FIS.INCONSISTENCIA_CONTABILIZACAO");
+            count.open();
+            QCOMPARE(count.asInteger("n"), 0);
+            // Nothing is pending any more: the check passes.
+            run("select NUVRA_FIS.PKG_INCONSISTENCIA_CONTABIL.VERIFICA_INCONSISTENCIA from dual");
+
+            QString shown;
+            modal->expect([&](QWidget *w) {
+                shown = memo(w)->toPlainText();
+                w->findChild<QPushButton *>("SpeedButton1")->click();
+            });
+            ErrorGuard::run(nullptr, [&] { run("select TO_NUMBER('12a') from dual"); });
+            QCOMPARE(shown, QStringLiteral("Número inválido: um dos valores informados não é um número."));
+            QCOMPARE(dlg.technicalMessage(), QStringLiteral("ORA-01722: invalid number"));
+            db.detach();
+        }
+        sqlite3_close(h);
     }
 
     void totalFooterText_data()
