@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFont>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -17,6 +18,14 @@
 TF_Print_Form5::TF_Print_Form5(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TF_Print_Form5>())
 {
+    // The layouts name the Windows fonts; Liberation Sans is Arial's metric
+    // twin and the closest to MS Sans Serif on these machines.
+    static const bool substituted = [] {
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+        return true;
+    }();
+    Q_UNUSED(substituted);
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint
                    | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -32,7 +41,7 @@ TF_Print_Form5::TF_Print_Form5(QWidget *parent)
         QPalette p = b->palette();
         p.setColor(QPalette::ButtonText, QColor(0, 0, 128));
         b->setPalette(p);
-        b->setIconSize(QSize(14, 14));
+        b->setIconSize(QSize(10, 10));
     }
     ui->B_Visualiza->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     ui->B_Imprime->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+// What the ERP does for a plug-in: its own open connection with the host
+// packages installed, and the session rows that hand the library the
+// connection parameters.
+namespace HostSession
+{
+struct Parameters
+{
+    int language = 1;          // 1 Portuguese, 2 Spanish, 3 English
+    int defaultCompany = 1;
+    QString serverName;        // the database file
+    QString userName;
+};
+
+// Opens (or, with createIfMissing, generates) the demo database and installs
+// the Oracle dialect and host packages on the connection. Throws DatabaseError.
+sqlite3 *open(const QString &path, bool createIfMissing, qint64 labels, quint64 seed);
+
+// Writes the "*BDE*" rows the library reads and deletes at DBSync, and makes
+// the company current in the host's session.
+void writeSessionRows(sqlite3 *db, const Parameters &p);
+}
