@@ -14,6 +14,10 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QDialog>
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 namespace
@@ -38,6 +42,48 @@ QString text(QWidget *form, const char *name)
         return b->text();
     return QString();
 }
+
+// Acts on the first visible lookup dialog of a class while the click that
+// opened it waits: picks the rows whose cells hold the codes (in that order)
+// and presses OK, or cancels when no code is given.
+struct LookupActor
+{
+    QTimer timer;
+    bool acted = false;
+    LookupActor(const char *dialogClass, const char *grid, QStringList codes)
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [=, this] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *dlg = qobject_cast<QDialog *>(w);
+                if (!dlg || !dlg->isVisible() || qstrcmp(dlg->metaObject()->className(), dialogClass) != 0)
+                    continue;
+                acted = true;
+                timer.stop();
+                if (codes.isEmpty()) {
+                    dlg->findChild<QAbstractButton *>("B_Cancela")->click();
+                    return;
+                }
+                auto *view = dlg->findChild<QTableView *>(QLatin1String(grid));
+                QAbstractItemModel *m = view->model();
+                for (const QString &code : codes)
+                    for (int r = 0; r < m->rowCount(); ++r)
+                        for (int c = 0; c < m->columnCount(); ++c)
+                            if (!view->isColumnHidden(c) && m->index(r, c).data().toString() == code) {
+                                view->selectionModel()->setCurrentIndex(m->index(r, c),
+                                                                        QItemSelectionModel::NoUpdate);
+                                view->selectionModel()->select(m->index(r, c), QItemSelectionModel::Select
+                                                                                   | QItemSelectionModel::Rows);
+                                c = m->columnCount();
+                                r = m->rowCount();
+                            }
+                dlg->findChild<QAbstractButton *>("B_OK")->click();
+                return;
+            }
+        });
+        timer.start();
+    }
+};
 
 // A report element as the report templates have them.
 struct Element
@@ -537,6 +583,95 @@ private slots:
         child<QToolButton>(form.get(), "B_Visualiza")->click();
         QCOMPARE(text(form.get(), "Label8"), QStringLiteral("CONTRA FILE CONGELADO"));
         QVERIFY(!form->runInProgress());
+    }
+
+    void lineLookup_data()
+    {
+        QTest::addColumn<QStringList>("choice");
+        QTest::addColumn<bool>("byF3");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("chosen by the button") << QStringList{"20"} << false << "20" << "MIUDOS BOVINOS";
+        QTest::newRow("chosen by F3") << QStringList{"10"} << true << "10" << "BOVINOS CONGELADOS";
+        QTest::newRow("all lines row") << QStringList{" <Todas>"} << false << "0" << "<Todas>";
+        QTest::newRow("cancelled") << QStringList{} << false << "0" << "<Todas>";
+    }
+    void lineLookup()
+    {
+        QFETCH(QStringList, choice);
+        QFETCH(bool, byF3);
+        QFETCH(QString, code);
+        QFETCH(QString, label);
+        showForm();
+        LookupActor actor("TF_PesquisaGlobal5", "DBGrid1", choice);
+        if (byF3) {
+            auto *linha = child<QLineEdit>(form.get(), "edLinha");
+            linha->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(linha, Qt::Key_F3);
+        } else {
+            child<QToolButton>(form.get(), "b_Linha")->click();
+        }
+        QVERIFY(actor.acted);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join("; ")));
+        QCOMPARE(text(form.get(), "edLinha"), code);
+        QCOMPARE(text(form.get(), "lblLinha"), label);
+    }
+
+    void chamberAndContractLookups()
+    {
+        showForm();
+        {
+            LookupActor actor("TF_PesquisaGlobal5", "DBGrid1", {" <Sem Câmara>"});
+            child<QToolButton>(form.get(), "b_Camara")->click();
+            QVERIFY(actor.acted);
+        }
+        QCOMPARE(text(form.get(), "edCamara"), QStringLiteral("-1"));
+        QCOMPARE(text(form.get(), "lblCamara"), QStringLiteral("<Sem Câmara>"));
+        {
+            LookupActor actor("TF_PesquisaGlobal5", "DBGrid1", {"EXPORTACAO HONG KONG"});
+            child<QToolButton>(form.get(), "b_Contrato")->click();
+            QVERIFY(actor.acted);
+        }
+        QCOMPARE(text(form.get(), "edContrato"), QStringLiteral("500"));
+        QCOMPARE(text(form.get(), "lblContrato"), QStringLiteral("EXPORTACAO HONG KONG"));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join("; ")));
+        // A company that is not a whole number stops the contract lookup with the conversion error.
+        child<QLineEdit>(form.get(), "edt_empresa")->setText("1,5");
+        child<QToolButton>(form.get(), "b_Contrato")->click();
+        QCOMPARE(errors, QStringList{"'1,5' is not a valid integer value"});
+    }
+
+    void warehouseLookup()
+    {
+        showForm();
+        {
+            LookupActor actor("TF_PesquisaGlobal5Report", "cxGrid1", {"CAMARAS DE ESTOCAGEM"});
+            child<QToolButton>(form.get(), "b_almoxarifado")->click();
+            QVERIFY(actor.acted);
+        }
+        QCOMPARE(text(form.get(), "Edt_Almoxarifado"), QStringLiteral("15"));
+        QCOMPARE(text(form.get(), "lbl_AlmoxarifadoDescricao"), QStringLiteral("CAMARAS DE ESTOCAGEM"));
+        {
+            LookupActor actor("TF_PesquisaGlobal5Report", "cxGrid1", {});
+            child<QToolButton>(form.get(), "b_almoxarifado")->click();
+            QVERIFY(actor.acted);
+        }
+        // Cancelled: back to all warehouses.
+        QCOMPARE(text(form.get(), "Edt_Almoxarifado"), QStringLiteral("0"));
+        QCOMPARE(text(form.get(), "lbl_AlmoxarifadoDescricao"), QStringLiteral("<Todos>"));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join("; ")));
+    }
+
+    void movementKindsAreAppended()
+    {
+        showForm();
+        auto *especie = child<QPlainTextEdit>(form.get(), "edtEspecieMovimento");
+        especie->setPlainText("XX");
+        LookupActor actor("TF_PesquisaMultiplaSelecao5", "DBGrid1", {"VE", "DV", "TR"});
+        child<QToolButton>(form.get(), "btnEspecieMovimento")->click();
+        QVERIFY(actor.acted);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join("; ")));
+        QCOMPARE(especie->toPlainText(), QStringLiteral("XX\nVE\nDV\nTR"));
     }
 
     void blockedProductionMark_data()
