@@ -121,19 +121,21 @@ void TF_Erro::Translate(QWidget *sender, std::exception_ptr error)
 {
     const QString text = ErrorGuard::messageOf(error);
     if (text.contains(AccountingMarker, Qt::CaseSensitive)) {
-        ProcessarInconsistencias(sender);
+        ProcessarInconsistencias();
         return;
     }
 
-    sMensagemTecnica = text;
-    const QString message = userMessage(text);
+    QString technical = text;
+    const QString message = userMessage(text, technical);
 
     if (isVisible()) {
         // An error raised while the dialog is up (from its own event loop)
-        // cannot reuse it: show it in a plain box rather than lose it.
+        // cannot reuse it: show it in a plain box rather than lose it, and
+        // leave the texts of the error on display alone.
         Messages::show(sender, message, Messages::Kind::Error);
         return;
     }
+    sMensagemTecnica = technical;
     ui->Memo1->setPlainText(message);
     ui->Memo1->moveCursor(QTextCursor::Start);
 
@@ -142,7 +144,7 @@ void TF_Erro::Translate(QWidget *sender, std::exception_ptr error)
     exec();
 }
 
-QString TF_Erro::userMessage(const QString &errorText)
+QString TF_Erro::userMessage(const QString &errorText, QString &technical)
 {
     QString failure;
     try {
@@ -162,7 +164,7 @@ QString TF_Erro::userMessage(const QString &errorText)
     }
     // The host could not translate the error: show it as raised, and keep
     // why the translation failed with the technical text.
-    sMensagemTecnica += QStringLiteral("\n\nmensagem_erro: ") + failure;
+    technical += QStringLiteral("\n\nmensagem_erro: ") + failure;
     return errorText;
 }
 
@@ -186,7 +188,7 @@ void TF_Erro::Copiarinformaestcnicas1Click()
     QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
-void TF_Erro::ProcessarInconsistencias(QWidget *sender)
+void TF_Erro::ProcessarInconsistencias()
 {
     if (!m_db)
         throw std::runtime_error("no database connection for the accounting inconsistencies");
@@ -220,5 +222,4 @@ void TF_Erro::ProcessarInconsistencias(QWidget *sender)
     }
     if (pending)
         std::rethrow_exception(pending);
-    Q_UNUSED(sender);
 }

@@ -49,9 +49,11 @@ public slots:
 
 private:
     // The user message for an error text; the error text itself when the
-    // host cannot give one, so that no error is ever lost.
-    QString userMessage(const QString &errorText);
-    void ProcessarInconsistencias(QWidget *sender);
+    // host cannot give one, so that no error is ever lost (why it could not
+    // is added to the technical text).
+    QString userMessage(const QString &errorText, QString &technical);
+    // The accounting check failed: list what it recorded, then clear it.
+    void ProcessarInconsistencias();
 
     std::unique_ptr<Ui::TF_Erro> ui;
     QMenu *PopupMenu1 = nullptr;

@@ -406,6 +406,24 @@ private slots:
         QCOMPARE(shown, QStringLiteral("Não foi possível concluir a operação (ORA-00942)."));
     }
 
+    void errorWhileTheDialogIsUpIsNotLost()
+    {
+        // A second error raised from the dialog's own event loop cannot reuse
+        // the dialog: it gets a plain box with its translated message.
+        Fixture fx;
+        TF_Erro dlg;
+        dlg.setDatabase(&fx.db);
+        MessageRecorder rec;
+        modal->expect([&](QWidget *w) {
+            dlg.Translate(nullptr, std::make_exception_ptr(DatabaseError("ORA-00054: resource busy")));
+            w->findChild<QPushButton *>("SpeedButton1")->click();
+        });
+        dlg.Translate(nullptr, std::make_exception_ptr(DatabaseError("ORA-01722: invalid number")));
+        QCOMPARE(rec.texts(), QStringList{"Não foi possível concluir a operação (ORA-00054)."});
+        QCOMPARE(dlg.shownMessage(), QStringLiteral("Não foi possível concluir a operação (ORA-01722)."));
+        QCOMPARE(dlg.technicalMessage(), QStringLiteral("ORA-01722: invalid number"));
+    }
+
     void destroyedDialogUninstallsItself()
     {
         Fixture fx;
