@@ -140,6 +140,8 @@ EST03_EXPORT int DBSync(int, void *hostHandle, int)
 {
     return exportado([&] {
         Est03Library::startUp();
+        if (!DataModule_Library || !F_Erro)
+            throw std::runtime_error("EST03: the library was finished (LibExit)");
         // From here on, every exception of an event handler goes to the error dialog.
         F_Erro->install(DataModule_Library->Database1);
         DataModule_Library->SincronizaSessao(static_cast<sqlite3 *>(hostHandle));

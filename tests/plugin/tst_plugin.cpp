@@ -232,8 +232,11 @@ private slots:
         // The host's connection is still open and usable.
         exec("INSERT INTO NUVRA__NUVRA_SESSION VALUES ('HOST', 'still open', 1)");
         QVERIFY(sessionNames().contains("HOST"));
-        // After LibExit there is no window to make.
+        // After LibExit there is no window to make and no session to take.
         QCOMPARE(Ex_F_REstoqueGeral(0, 0), 1);
+        QCOMPARE(DBSync(0, host, 0), 1);
+        QCOMPARE(QString::fromUtf8(LastError()), QStringLiteral("EST03: the library was finished (LibExit)"));
+        QCOMPARE(LibExit(), 0);   // a second LibExit does no harm
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QStyle>
 #include <QTextEdit>
 
@@ -130,6 +131,12 @@ void TF_Print_Form5::guardedRun(const std::function<void(QObject *)> &handler, Q
 
 void TF_Print_Form5::showEvent(QShowEvent *event)
 {
+    if (!m_centred && !event->spontaneous()) {
+        // Centred on the screen at its first show.
+        m_centred = true;
+        if (QScreen *s = screen())
+            move(s->availableGeometry().center() - rect().center());
+    }
     QDialog::showEvent(event);
     if (!event->spontaneous())
         ErrorGuard::run(this, [this] { FormShow(); });

@@ -73,4 +73,5 @@ private:
     QPrintDialog *m_printDialog = nullptr;
     bool BotaoClicado = false;
     bool m_keyPreview = true;
+    bool m_centred = false;
 };
