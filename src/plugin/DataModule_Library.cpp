@@ -26,8 +26,14 @@ double numeroOu(const QString &texto, double padrao)
 }
 }
 
+Database &Data_Base()
+{
+    static Database *db = new Database(QStringLiteral("Data_Base"));
+    return *db;
+}
+
 TDataModule_Library::TDataModule_Library(QObject *parent)
-    : QObject(parent)
+    : QObject(parent), Database1(Data_Base())
 {
     setObjectName(QStringLiteral("DataModule_Library"));
     siLangDispatcher_Main = new LanguageDispatcher(this);
@@ -43,6 +49,7 @@ TDataModule_Library::~TDataModule_Library()
     // Only forgets a host handle; the host's connection stays open.
     Database1.close();
     Database1.detach();
+    Database1.afterConnect = nullptr;
     cxLocalizer->setActive(false);
     if (LanguageDispatcher::main() == siLangDispatcher_Main)
         LanguageDispatcher::setMain(nullptr);

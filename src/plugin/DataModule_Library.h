@@ -21,7 +21,10 @@ public:
     ~TDataModule_Library() override;
 
     LanguageDispatcher *siLangDispatcher_Main = nullptr;
-    Database Database1{QStringLiteral("Data_Base")};
+    // The library's one connection. It outlives the data module: windows
+    // left open after LibExit still hold queries on it until the library is
+    // unloaded, and must find it closed, not gone.
+    Database &Database1;
     ToolkitLocalizer *cxLocalizer = nullptr;
 
     // The host's connection parameters left in the session table: reads the
@@ -47,6 +50,9 @@ private:
     void DataModuleCreate();
     void Database1AfterConnect(Database &db);
 };
+
+// The connection "Data_Base" of the library (created on first use, never freed).
+Database &Data_Base();
 
 // The shared instance: created at the library's start-up, freed by LibExit.
 extern TDataModule_Library *DataModule_Library;

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLibrary>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -229,6 +230,17 @@ private slots:
         QVERIFY(dm);
         QCOMPARE(*dm, nullptr);
         QVERIFY(form && form->isVisible());
+        // The window still works: a handler that needs the database reaches
+        // the closed connection and reports the error instead of crashing.
+        {
+            ModalWatcher watcher;
+            auto *quebra = form->findChild<QComboBox *>("cmbQuebra");
+            QVERIFY(quebra);
+            quebra->setCurrentIndex(14);   // the address panel asks about the chamber
+            QCOMPARE(watcher.seen.size(), 1);
+            QVERIFY2(watcher.seen.first().startsWith("box:No database for a stand-alone login"),
+                     qPrintable(watcher.seen.first()));
+        }
         // The host's connection is still open and usable.
         exec("INSERT INTO NUVRA__NUVRA_SESSION VALUES ('HOST', 'still open', 1)");
         QVERIFY(sessionNames().contains("HOST"));
