@@ -293,7 +293,6 @@ void TF_REstoqueGeral::ckbMixProdutoClick()
     QPalette pal = ui->edtMixProduto->palette();
     pal.setColor(QPalette::Base, on ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
     ui->edtMixProduto->setPalette(pal);
-    ui->edtMixProduto->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
     ui->btnMixProduto->setEnabled(on);
     ui->txtMixProduto->setVisible(on);
     ui->edtMixProduto->clear();
