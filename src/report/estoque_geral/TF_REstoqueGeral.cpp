@@ -1,5 +1,7 @@
 #include "TF_REstoqueGeral.h"
 
+#include "report/estoque_geral/EstoqueGeralRun.h"
+
 #include "ui_TF_REstoqueGeral.h"
 
 #include "platform/db/Database.h"
@@ -145,6 +147,24 @@ TF_REstoqueGeral::TF_REstoqueGeral(Database &db, QWidget *parent)
 TF_REstoqueGeral::~TF_REstoqueGeral()
 {
     FocusExit::detachAll(this);
+}
+
+EstoqueGeralRun &TF_REstoqueGeral::run()
+{
+    if (!m_run)
+        m_run = std::make_unique<EstoqueGeralRun>(*this, m_db);
+    return *m_run;
+}
+
+// Both buttons take the same road; the dispatcher tells them apart by sender.
+void TF_REstoqueGeral::B_VisualizaClick(QObject *sender)
+{
+    run().Imprime_Visualiza(sender);
+}
+
+void TF_REstoqueGeral::B_ImprimeClick(QObject *sender)
+{
+    run().Imprime_Visualiza(sender);
 }
 
 int TF_REstoqueGeral::producaoBloqueadaIndex() const

@@ -11,6 +11,7 @@ namespace Ui
 class TF_REstoqueGeral;
 }
 class Database;
+class EstoqueGeralRun;
 class Query;
 class QCheckBox;
 class QLineEdit;
@@ -29,6 +30,10 @@ public:
     ~TF_REstoqueGeral() override;
 
     Database &database() const { return m_db; }
+
+    // The report run behind "Visualiza" and "Imprime": the statements, their
+    // preparation and the dispatcher. Made on first use.
+    EstoqueGeralRun &run();
 
     // Run state: written by the run of a report (and V_Id_EnderecoAlmoxarifado
     // by the address field), read by the statements' preparation and the
@@ -64,6 +69,8 @@ public:
 
 protected:
     void FormShow() override;
+    void B_VisualizaClick(QObject *sender) override;
+    void B_ImprimeClick(QObject *sender) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -125,6 +132,7 @@ private:
     std::unique_ptr<Ui::TF_REstoqueGeral> ui;
     Database &m_db;
     std::unique_ptr<Query> Q_Parametros;
+    std::unique_ptr<EstoqueGeralRun> m_run;
 };
 
 template<class Element>

@@ -111,6 +111,7 @@ class tst_Run : public QObject
     Q_OBJECT
 
 private slots:
+    void windowButtonsRunTheDispatcher();
     void defaultsBreak0();
     void sifMemo_data();
     void sifMemo();
@@ -780,6 +781,34 @@ void tst_Run::previewAndPrintBindTheSame()
     QCOMPARE(e.outputs, 2);
     QCOMPARE(snapshot(), preview);
     QCOMPARE(preview.value("#key2").toList(), (QVariantList{100.0, 200.0}));
+}
+
+// The window's own tool-bar buttons go through the guard to its run: one
+// report per click, on the screen for "Visualiza", on the printer for "Imprime".
+void tst_Run::windowButtonsRunTheDispatcher()
+{
+    StatementFixture fx;
+    TF_REstoqueGeral form{fx.database()};
+    MessageRecorder messages;
+    QList<EstoqueGeralRun::Device> devices;
+    form.run().setOutputStep([&](EstoqueGeralRun::Device d, report::Report *r, int quebra) {
+        QVERIFY(r);
+        QCOMPARE(quebra, 0);
+        devices << d;
+    });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *visualiza = form.findChild<QToolButton *>(QStringLiteral("B_Visualiza"));
+    auto *imprime = form.findChild<QToolButton *>(QStringLiteral("B_Imprime"));
+    QVERIFY(visualiza && imprime);
+
+    visualiza->click();
+    QTRY_COMPARE(devices.size(), 1);
+    imprime->click();
+    QTRY_COMPARE(devices.size(), 2);
+    QCOMPARE(devices, (QList<EstoqueGeralRun::Device>{EstoqueGeralRun::Device::Screen, EstoqueGeralRun::Device::Printer}));
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('\n')));
+    QVERIFY(!form.runInProgress());
 }
 
 QTEST_MAIN(tst_Run)
