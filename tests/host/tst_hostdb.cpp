@@ -164,7 +164,7 @@ void TestHostDb::flattenedObjectsAnswerTheStatements()
     }
     // The access paths of the label position table are indexed.
     QCOMPARE(scalar(h, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND tbl_name='NUVRA__V_POSICAO_ETIQUETA'")),
-             QStringLiteral("6"));
+             QStringLiteral("7"));
     db.detach();
     sqlite3_close(h);
 }
