@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -287,6 +288,8 @@ public:
         : m_db(db), m_opt(o), m_rng(o.seed),
           m_today(o.today.isValid() ? o.today : QDate::currentDate()), m_todayDays(dayCount(m_today))
     {
+        if (m_opt.labels >= kCatalogueLabels)
+            widenCatalogue();
     }
 
     DemoData::Summary run()
@@ -934,6 +937,48 @@ private:
         }
     }
 
+    // From this many labels on, the plant sells a catalogue of hundreds of
+    // products, as a real one does: each hand-made product also comes in
+    // packings (boxes) or grades (hanging pieces). Without it, a few dozen
+    // products would each hold several percent of a large database, far from
+    // what one product's stock is in production. Smaller databases keep the
+    // hand-made catalogue, so their contents do not change.
+    static constexpr qint64 kCatalogueLabels = 100000;
+
+    void widenCatalogue()
+    {
+        struct Variant
+        {
+            const char *suffix;
+            double weight;   // factor on the standard weight
+        };
+        static const Variant packings[] = {
+            {"CX 10 KG", 0.5},      {"CX 20 KG", 1.0},        {"CX 30 KG", 1.4},      {"VÁCUO 1 KG", 0.8},
+            {"VÁCUO 2,5 KG", 0.9},  {"PORCIONADO 500 G", 0.6}, {"MARCA PREMIUM", 1.0}, {"MARCA ECONÔMICA", 1.0},
+            {"HALAL", 1.0},         {"KOSHER", 1.0},
+        };
+        static const Variant grades[] = {
+            {"BOI TIPO A", 1.1},     {"BOI TIPO B", 1.0},     {"BOI TIPO C", 0.9},     {"VACA TIPO A", 0.9},
+            {"VACA TIPO B", 0.85},   {"VACA TIPO C", 0.8},    {"NOVILHA TIPO A", 0.85}, {"NOVILHA TIPO B", 0.8},
+            {"NOVILHO TIPO A", 0.95}, {"NOVILHO TIPO B", 0.9}, {"TOURO", 1.2},          {"BÚFALO", 1.05},
+        };
+        const size_t base = m_products.size();
+        for (size_t i = 0; i < base; ++i) {
+            const Product b = m_products[i];
+            const Variant *first = b.hanging ? std::begin(grades) : std::begin(packings);
+            const Variant *last = b.hanging ? std::end(grades) : std::end(packings);
+            int k = 0;
+            for (const Variant *v = first; v != last; ++v) {
+                Product p = b;
+                p.code = b.code * 100 + ++k;
+                m_variantNames.push_back(QByteArray(b.description) + ' ' + v->suffix);
+                p.description = m_variantNames.back().constData();
+                p.weight = std::round(b.weight * v->weight * 10.0) / 10.0;
+                m_products.push_back(p);
+            }
+        }
+    }
+
     const Product &productByCode(int code) const
     {
         for (const Product &p : m_products)
@@ -958,6 +1003,7 @@ private:
     std::vector<Warehouse> m_warehouses = warehouses();
     std::vector<Chamber> m_chambers = chambers();
     std::vector<Product> m_products = products();
+    std::deque<QByteArray> m_variantNames;   // descriptions of the catalogue's variants
     std::vector<Order> m_orders;
     std::vector<Registro> m_registros;
     std::map<std::pair<int, int>, int> m_plans;
