@@ -5,7 +5,7 @@
 // For the first row of each summary it runs the detail statements, prints
 // their query plan and their time as a share of the summary's (goal: 1%).
 //
-//   bench_statements [--labels 100000,1000000] [--dir DIR] [--runs N]
+//   bench_statements [--labels 100000,1000000] [--dir DIR] [--runs N] [--summary-plans]
 //
 // Demo databases are generated once into DIR (default: the temp folder) as
 // est03_bench_N.db with seed 7 and "today" 20/05/2026.
@@ -164,7 +164,7 @@ void detailPreparation(const Query &master, const QString &detail, QStringList *
         *on << "P_QUEBRA_ENDERECAMENTO";
 }
 
-void benchDatabase(const QString &path, int runs)
+void benchDatabase(const QString &path, int runs, bool summaryPlans)
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK) {
@@ -205,6 +205,8 @@ void benchDatabase(const QString &path, int runs)
         }
         std::printf("  %-20s %10.1f %8d %6.2fx %10.2fx%s\n", s.name, ms, rows, ms / bare, ms / scan,
                     ms / bare > 3 ? "  over 3x" : "");
+        if (summaryPlans)
+            printPlan(db, q);
         if (rows == 0)
             continue;
         q.first();
@@ -242,8 +244,9 @@ int main(int argc, char **argv)
     const QCommandLineOption labels("labels", "Label counts, comma separated.", "n,m", "100000,1000000");
     const QCommandLineOption dir("dir", "Folder of the demo databases.", "dir", QDir::tempPath());
     const QCommandLineOption runs("runs", "Timed runs per statement (best is kept).", "n", "3");
+    const QCommandLineOption summaryPlans("summary-plans", "Print the query plan of each summary too.");
     parser.addHelpOption();
-    parser.addOptions({labels, dir, runs});
+    parser.addOptions({labels, dir, runs, summaryPlans});
     parser.process(app);
 
     for (const QString &n : parser.value(labels).split(',', Qt::SkipEmptyParts)) {
@@ -257,7 +260,7 @@ int main(int argc, char **argv)
             o.today = kToday;
             DemoData::generateFile(path, o);
         }
-        benchDatabase(path, std::max(1, parser.value(runs).toInt()));
+        benchDatabase(path, std::max(1, parser.value(runs).toInt()), parser.isSet(summaryPlans));
     }
     return 0;
 }
