@@ -784,9 +784,72 @@ QString EstoqueGeralRun::reportName(int quebra)
     }
 }
 
+namespace
+{
+// One layout: its template, the statements behind its three pipelines and
+// its two print-time handlers.
+struct Layout
+{
+    int quebra;
+    const char *name;
+    Query EstoqueGeralRun::*main;
+    const char *mainPipeline;
+    Query EstoqueGeralRun::*first;
+    const char *firstPipeline;
+    Query EstoqueGeralRun::*second;   // null: no list of addressed labels
+    const char *secondPipeline;
+    void (EstoqueGeralRun::*header)(report::PrintContext &);
+    void (EstoqueGeralRun::*detail)(report::PrintContext &);
+};
+
+using R = EstoqueGeralRun;
+const Layout kLayouts[] = {
+    {0, "ppReport_Linha", &R::Q_Linha, "ppDBPipeline_Linha", &R::Q_LinhaAna, "ppDBPipeline_LinhaAna",
+     &R::Q_LinhaAnaEnderecadas, "ppDBPipeline_LinhaAnaEnderecadas", &R::ppHeaderBand2BeforePrint,
+     &R::ppDetailBand2BeforePrint},
+    {1, "ppReport_Contrato", &R::Q_Contrato, "ppDBPipeline_Contrato", &R::Q_ContratoAna,
+     "ppDBPipeline_ContratoAna", &R::Q_ContratoAnaEnderecadas, "ppDBPipeline_ContratoAnaEnderecadas",
+     &R::ppHeaderBand1BeforePrint, &R::ppDetailBand1BeforePrint},
+    {2, "ppReport_Data", &R::Q_Data, "ppDBPipeline_Data", &R::Q_DataAna, "ppDBPipeline_DataAna",
+     &R::Q_DataAnaEnderecadas, "ppDBPipeline_DataAnaEnderecadas", &R::ppHeaderBand4BeforePrint,
+     &R::ppDetailBand4BeforePrint},
+    {3, "ppReport_DataEmbalagem", &R::Q_DataEmbalagem, "ppDBPipeline_DataEmbalagem", &R::Q_DataEmbalagemAna,
+     "ppDBPipeline_DataEmbalagemAna", &R::Q_DataEmbalagemAnaEnderecadas, "ppDBPipeline_DataEmbalagemAnaEnderecada",
+     &R::ppHeaderBand14BeforePrint, &R::ppDetailBand35BeforePrint},
+    {5, "ppReport_Camara", &R::Q_Camara, "ppDBPipeline_Camara", &R::Q_CamaraAna, "ppDBPipeline_CamaraAna",
+     nullptr, nullptr, &R::ppHeaderBand3BeforePrint, &R::ppDetailBand3BeforePrint},
+    {6, "ppReport_Rastreabilidade", &R::Q_Rastreabilidade, "ppDBPipeline_Rastreabilidade",
+     &R::Q_RastreabilidadeAna, "ppDBPipeline_RastreabilidadeAna", &R::Q_RastreabilidadeAnaEnderecadas,
+     "ppDBPipeline_RastreabilidadeAnaEnderecadas", &R::ppHeaderBand5BeforePrint, &R::ppDetailBand5BeforePrint},
+    {9, "ppReport_Grupo", &R::Q_Grupo, "ppDBPipeline_Grupo", &R::Q_GrupoAna, "ppDBPipeline_GrupoAna",
+     &R::Q_GrupoAnaEnderecadas, "ppDBPipeline_GrupoAnaEnderecadas", &R::ppHeaderBand7BeforePrint,
+     &R::ppDetailBand18BeforePrint},
+    {10, "ppReport_TipoConservacao", &R::Q_TipoConservacao, "ppDBPipeline_TipoConservacao",
+     &R::Q_TipoConservacaoAna, "ppDBPipeline_TipoConservacaoAna", &R::Q_TipoConservacaoAnaEnderecadas,
+     "ppDBPipeline_TipoConservacaoAnaEnderecadas", &R::ppHeaderBand8BeforePrint, &R::ppDetailBand21BeforePrint},
+    {11, "ppReport_LinhaAbate", &R::qryLinhaAbate, "ppDBPipeline_LinhaAbate", &R::qryLinhaAbateAnalitico,
+     "ppDBPipeline_LinhaAbateAnalitico", &R::qryLinhaAbateAnaliticoEnd, "ppDBPipeline_LinhaAbateAnaliticoEnd",
+     &R::ppHeaderBand9BeforePrint, &R::ppDetailBand24BeforePrint},
+    {12, "ppReport_Nomenclatura", &R::Q_Nomenclatura, "ppDBPipeline_Nomenclatura", &R::Q_NomenclaturaAna,
+     "ppDBPipelineNomenclaturaAna", &R::Q_NomenclaturaAnaEnderecada, "ppDBPipeline_NomenclaturaAnaEnderecada",
+     &R::ppHeaderBand10BeforePrint, &R::ppDetailBand27BeforePrint},
+    {15, "ppReportAlmoxarifado", &R::Q_Almoxarifado, "ppDBPipelineAlmoxarifado", &R::Q_AlmoxarifadoAna,
+     "ppDBPipelineAlmoxarifadoAna", &R::Q_AlmoxarifadoAnaEnderecadas, "ppDBPipelineAnaEnderecadas",
+     &R::ppHeaderBand15BeforePrint, &R::ppDetailBand38BeforePrint},
+};
+
+const Layout *layoutOf(int quebra)
+{
+    for (const Layout &l : kLayouts)
+        if (l.quebra == quebra)
+            return &l;
+    return nullptr;
+}
+}
+
 bool EstoqueGeralRun::hasLayout(int quebra)
 {
-    return quebra == 0;
+    return layoutOf(quebra) != nullptr;
 }
 
 report::Report *EstoqueGeralRun::reportOf(int quebra)
@@ -801,21 +864,30 @@ report::Report &EstoqueGeralRun::loadReport(const QString &name)
     auto it = d->reports.find(name);
     if (it != d->reports.end())
         return *it->second;
+    const Layout *layout = nullptr;
+    for (const Layout &l : kLayouts)
+        if (name == QLatin1String(l.name))
+            layout = &l;
+    if (!layout)
+        throw std::logic_error("no layout named " + name.toStdString());
     initTemplateResources();
     std::unique_ptr<report::Report> r =
         report::TemplateLoader::load(QStringLiteral(":/estoque_geral/templates/%1.rpt").arg(name));
-    if (name == QLatin1String("ppReport_Linha")) {
-        const QStringList etiquetas = {QStringLiteral("DATA_PRODUCAO"), QStringLiteral("NUMERO_CAIXA"),
-                                       QStringLiteral("PESO")};
-        d->pipelines.push_back(std::make_unique<EstoqueGeralPipeline>(Q_Linha));
-        r->setPipeline(QStringLiteral("ppDBPipeline_Linha"), d->pipelines.back().get());
-        d->pipelines.push_back(std::make_unique<EstoqueGeralPipeline>(Q_LinhaAna, etiquetas));
-        r->setPipeline(QStringLiteral("ppDBPipeline_LinhaAna"), d->pipelines.back().get());
-        d->pipelines.push_back(std::make_unique<EstoqueGeralPipeline>(Q_LinhaAnaEnderecadas, etiquetas));
-        r->setPipeline(QStringLiteral("ppDBPipeline_LinhaAnaEnderecadas"), d->pipelines.back().get());
-        r->pageHeader->beforePrint = [this](report::PrintContext &c) { ppHeaderBand2BeforePrint(c); };
-        r->detail->beforePrint = [this](report::PrintContext &c) { ppDetailBand2BeforePrint(c); };
-    }
+    // The lists are planned before their queries first open: name their fields.
+    const QStringList etiquetas = {QStringLiteral("DATA_PRODUCAO"), QStringLiteral("NUMERO_CAIXA"),
+                                   QStringLiteral("PESO")};
+    auto bind = [&](Query &q, const char *pipeline, const QStringList &fields) {
+        d->pipelines.push_back(std::make_unique<EstoqueGeralPipeline>(q, fields));
+        r->setPipeline(QLatin1String(pipeline), d->pipelines.back().get());
+    };
+    bind(this->*(layout->main), layout->mainPipeline, {});
+    bind(this->*(layout->first), layout->firstPipeline, etiquetas);
+    if (layout->second)
+        bind(this->*(layout->second), layout->secondPipeline, etiquetas);
+    const auto header = layout->header;
+    const auto detail = layout->detail;
+    r->pageHeader->beforePrint = [this, header](report::PrintContext &c) { (this->*header)(c); };
+    r->detail->beforePrint = [this, detail](report::PrintContext &c) { (this->*detail)(c); };
     report::Report &ref = *r;
     d->reports.emplace(name, std::move(r));
     return ref;
@@ -830,12 +902,28 @@ std::unique_ptr<report::PageModel> EstoqueGeralRun::generate(report::Report &r)
 
 // ---------------------------------------------------------------- print-time handlers
 
-void EstoqueGeralRun::ppHeaderBand2BeforePrint(report::PrintContext &ctx)
+// How a layout's page header differs from the reference one.
+struct EstoqueGeralRun::HeaderRoles
 {
-    auto el = [&ctx](const char *name) {
-        report::Element *e = ctx.element(QLatin1String(name));
+    enum class BaseDate {
+        HidesStockDate,       // a base date hides "Estoque em:"
+        Ignored,              // the production period alone governs "Estoque em:"
+        StockDateAlwaysShown  // the production period leaves "Estoque em:" alone
+    };
+    const char *report;
+    QString suffix;   // header elements are the reference names plus this
+    QString sintetico;
+    QString analitico;
+    BaseDate baseDate = BaseDate::HidesStockDate;
+};
+
+void EstoqueGeralRun::headerBeforePrint(report::PrintContext &ctx, const HeaderRoles &roles)
+{
+    auto el = [&ctx, &roles](const char *name) {
+        const QString full = QLatin1String(name) + roles.suffix;
+        report::Element *e = ctx.element(full);
         if (!e)
-            throw std::logic_error(std::string("ppReport_Linha has no element ") + name);
+            throw std::logic_error(std::string(roles.report) + " has no element " + full.toStdString());
         return e;
     };
     auto pair = [this](const char *edit, const char *label) {
@@ -878,16 +966,15 @@ void EstoqueGeralRun::ppHeaderBand2BeforePrint(report::PrintContext &ctx)
     if (periodo)
         el("ppLabelperiodo")->caption =
             CTL(DateEdit, DT_Inicial)->text() + QStringLiteral(" a ") + CTL(DateEdit, DT_Final)->text();
-    el("ppLabel27")->visible = !periodo;
-    el("ppSystemVariable4")->visible = !periodo;
-    if (dataBase) {
+    const bool estoqueEm = roles.baseDate == HeaderRoles::BaseDate::StockDateAlwaysShown || !periodo;
+    el("ppLabel27")->visible = estoqueEm;
+    el("ppSystemVariable4")->visible = estoqueEm;
+    if (dataBase && roles.baseDate != HeaderRoles::BaseDate::Ignored) {
         el("ppLabel27")->visible = false;
         el("ppSystemVariable4")->visible = false;
     }
 
-    el("ppLabel1")->caption = CTL(RadioGroup, rgTipoRelatorio)->itemIndex() != 0
-        ? QStringLiteral("Estoque Físico por Linha de Produto (Sintético)")
-        : QStringLiteral("Estoque Físico por Linha de Produto (Analítico)");
+    el("ppLabel1")->caption = CTL(RadioGroup, rgTipoRelatorio)->itemIndex() != 0 ? roles.sintetico : roles.analitico;
 
     const bool embalagem = CTL(QCheckBox, chk_dataEmbalagem)->isChecked();
     el("ppLabel447")->visible = embalagem;
@@ -897,31 +984,204 @@ void EstoqueGeralRun::ppHeaderBand2BeforePrint(report::PrintContext &ctx)
             + CTL(DateEdit, DT_EmbalagemFim)->text();
 }
 
-void EstoqueGeralRun::ppDetailBand2BeforePrint(report::PrintContext &ctx)
+namespace
 {
-    report::Element *ppSRL = ctx.element(QStringLiteral("ppSRL"));
-    report::Element *ppSubReportEnderecadas = ctx.element(QStringLiteral("ppSubReportEnderecadas"));
-    report::Element *ppLblEtiquetas = ctx.report().element(QStringLiteral("ppLblEtiquetas"));
-    if (!ppSRL || !ppSubReportEnderecadas || !ppLblEtiquetas)
-        throw std::logic_error("ppReport_Linha lacks its label lists");
+QString titulo(const char *por, const char *layout)
+{
+    return QStringLiteral("Estoque Físico por %1 (%2)").arg(QString::fromUtf8(por), QString::fromUtf8(layout));
+}
+}
+
+
+void EstoqueGeralRun::ppHeaderBand1BeforePrint(report::PrintContext &ctx)
+{
+    static const HeaderRoles roles{"ppReport_Contrato", QStringLiteral("_Contrato"), titulo("Contrato", "Sintético"), titulo("Contrato", "Analítico"),
+                                   HeaderRoles::BaseDate::HidesStockDate};
+    headerBeforePrint(ctx, roles);
+}
+
+void EstoqueGeralRun::ppHeaderBand2BeforePrint(report::PrintContext &ctx)
+{
+    static const HeaderRoles roles{"ppReport_Linha", QStringLiteral(""), titulo("Linha de Produto", "Sintético"), titulo("Linha de Produto", "Analítico"),
+                                   HeaderRoles::BaseDate::HidesStockDate};
+    headerBeforePrint(ctx, roles);
+}
+
+void EstoqueGeralRun::ppHeaderBand3BeforePrint(report::PrintContext &ctx)
+{
+    static const HeaderRoles roles{"ppReport_Camara", QStringLiteral("_Camara"), titulo("Câmara", "Sintético"), titulo("Câmara", "Analítico"),
+                                   HeaderRoles::BaseDate::HidesStockDate};
+    headerBeforePrint(ctx, roles);
+}
+
+void EstoqueGeralRun::ppHeaderBand4BeforePrint(report::PrintContext &ctx)
+{
+    static const HeaderRoles roles{"ppReport_Data", QStringLiteral("_Data"), titulo("Data de Produção", "Sintético"), titulo("Data de Produção", "Analítico"),
+                                   HeaderRoles::BaseDate::HidesStockDate};
+    headerBeforePrint(ctx, roles);
+}
+
+void EstoqueGeralRun::ppHeaderBand5BeforePrint(report::PrintContext &ctx)
+{
+    static const HeaderRoles roles{"ppReport_Rastreabilidade", QStringLiteral("_Rastreabilidade"), titulo("Código de Rastreabilidade", "Sintético"), titulo("Código de Rastreabilidade", "Analítico"),
+                                   HeaderRoles::BaseDate::HidesStockDate};
+    headerBeforePrint(ctx, roles);
+}
+
+void EstoqueGeralRun::ppHeaderBand7BeforePrint(report::PrintContext &ctx)
+{
+    static const HeaderRoles roles{"ppReport_Grupo", QStringLiteral("_Grupo"), titulo("Família e Grupo", "Sintético"), titulo("Família e Grupo", "Analítico"),
+                                   HeaderRoles::BaseDate::Ignored};
+    headerBeforePrint(ctx, roles);
+}
+
+void EstoqueGeralRun::ppHeaderBand8BeforePrint(report::PrintContext &ctx)
+{
+    static const HeaderRoles roles{"ppReport_TipoConservacao", QStringLiteral("_TipoConservacao"), titulo("Tipo Conservação", "Sintético"), titulo("Tipo Conservação", "Analítico"),
+                                   HeaderRoles::BaseDate::Ignored};
+    headerBeforePrint(ctx, roles);
+}
+
+void EstoqueGeralRun::ppHeaderBand9BeforePrint(report::PrintContext &ctx)
+{
+    static const HeaderRoles roles{"ppReport_LinhaAbate", QStringLiteral("_LinhaAbate"), titulo("Classificação Abate", "Sintético"), titulo("Classificação Abate", "Analítico"),
+                                   HeaderRoles::BaseDate::Ignored};
+    headerBeforePrint(ctx, roles);
+}
+
+void EstoqueGeralRun::ppHeaderBand10BeforePrint(report::PrintContext &ctx)
+{
+    static const HeaderRoles roles{"ppReport_Nomenclatura", QStringLiteral("_Nomenclatura"), titulo("Nomenclatura e Linha Produto", "Sintético"), titulo("Nomenclatura e Linha Produto", "Analítico"),
+                                   HeaderRoles::BaseDate::HidesStockDate};
+    headerBeforePrint(ctx, roles);
+}
+
+void EstoqueGeralRun::ppHeaderBand14BeforePrint(report::PrintContext &ctx)
+{
+    static const HeaderRoles roles{"ppReport_DataEmbalagem", QStringLiteral("_DataEmbalagem"), titulo("Data de Embalagem / Produção", "Sintético"), titulo("Data de Embalagem / Produção", "Analítico"),
+                                   HeaderRoles::BaseDate::StockDateAlwaysShown};
+    headerBeforePrint(ctx, roles);
+}
+
+void EstoqueGeralRun::ppHeaderBand15BeforePrint(report::PrintContext &ctx)
+{
+    static const HeaderRoles roles{"ppReportAlmoxarifado", QStringLiteral("_Almoxarifado"), titulo("Almoxarifado", "Sintético"), titulo("Almoxarifado", "Analítico"),
+                                   HeaderRoles::BaseDate::HidesStockDate};
+    headerBeforePrint(ctx, roles);
+}
+
+// The label lists of one layout's detail band.
+struct EstoqueGeralRun::LabelLists
+{
+    const char *report;
+    Query EstoqueGeralRun::*master;
+    const char *first;                 // child report of the row's labels
+    Query EstoqueGeralRun::*firstQuery;
+    const char *second = nullptr;      // child report of the addressed labels, if any
+    Query EstoqueGeralRun::*secondQuery = nullptr;
+    const char *title = nullptr;       // the first list's title label, if retitled
+};
+
+void EstoqueGeralRun::detailBeforePrint(report::PrintContext &ctx, const LabelLists &lists)
+{
+    auto el = [&ctx, &lists](const char *name) {
+        report::Element *e = ctx.report().element(QLatin1String(name));
+        if (!e)
+            throw std::logic_error(std::string(lists.report) + " lacks its label list element " + name);
+        return e;
+    };
+    report::Element *first = el(lists.first);
+    report::Element *second = lists.second ? el(lists.second) : nullptr;
+    report::Element *title = lists.title ? el(lists.title) : nullptr;
 
     const bool analitico = CTL(RadioGroup, rgTipoRelatorio)->itemIndex() == 0;
-    const bool agrupar = CTL(QCheckBox, chkAgruparEnderecadas)->isChecked();
-    ppSRL->visible = analitico;
-    ppSubReportEnderecadas->visible = analitico && agrupar;
+    // A layout without the addressed list prints every label in its one list.
+    const bool agrupar = second && CTL(QCheckBox, chkAgruparEnderecadas)->isChecked();
+    first->visible = analitico;
+    if (second)
+        second->visible = analitico && agrupar;
     if (analitico) {
         // The generator reads ahead: put the master on the row being printed.
-        Q_Linha.setRecNo(ctx.value(QLatin1String(EstoqueGeralPipeline::kRecNoField)).toInt());
-        Q_LinhaAna.close();
-        Q_LinhaAna.open();
+        (this->*lists.master).setRecNo(ctx.value(QLatin1String(EstoqueGeralPipeline::kRecNoField)).toInt());
+        Query &q = this->*lists.firstQuery;
+        q.close();
+        q.open();
     }
+    if (!second)
+        return;
     if (analitico && agrupar) {
-        Q_LinhaAnaEnderecadas.close();
-        Q_LinhaAnaEnderecadas.open();
-        ppLblEtiquetas->caption = QStringLiteral("Não Endereçadas");
-    } else {
-        ppLblEtiquetas->caption = QStringLiteral("Etiquetas");
+        Query &q = this->*lists.secondQuery;
+        q.close();
+        q.open();
     }
+    if (title)
+        title->caption = analitico && agrupar ? QStringLiteral("Não Endereçadas") : QStringLiteral("Etiquetas");
+}
+
+void EstoqueGeralRun::ppDetailBand1BeforePrint(report::PrintContext &ctx)
+{
+    static const LabelLists lists{"ppReport_Contrato", &EstoqueGeralRun::Q_Contrato, "ppSROP", &EstoqueGeralRun::Q_ContratoAna, "ppSubReportContratoEnderecados", &EstoqueGeralRun::Q_ContratoAnaEnderecadas, "ppLblEtiquetasContrato"};
+    detailBeforePrint(ctx, lists);
+}
+
+void EstoqueGeralRun::ppDetailBand2BeforePrint(report::PrintContext &ctx)
+{
+    static const LabelLists lists{"ppReport_Linha", &EstoqueGeralRun::Q_Linha, "ppSRL", &EstoqueGeralRun::Q_LinhaAna, "ppSubReportEnderecadas", &EstoqueGeralRun::Q_LinhaAnaEnderecadas, "ppLblEtiquetas"};
+    detailBeforePrint(ctx, lists);
+}
+
+void EstoqueGeralRun::ppDetailBand3BeforePrint(report::PrintContext &ctx)
+{
+    static const LabelLists lists{"ppReport_Camara", &EstoqueGeralRun::Q_Camara, "ppSRCamara", &EstoqueGeralRun::Q_CamaraAna};
+    detailBeforePrint(ctx, lists);
+}
+
+void EstoqueGeralRun::ppDetailBand4BeforePrint(report::PrintContext &ctx)
+{
+    static const LabelLists lists{"ppReport_Data", &EstoqueGeralRun::Q_Data, "ppSRData", &EstoqueGeralRun::Q_DataAna, "ppSubReportDataEnderecadas", &EstoqueGeralRun::Q_DataAnaEnderecadas, "ppLblEtiquetasDataProducao"};
+    detailBeforePrint(ctx, lists);
+}
+
+void EstoqueGeralRun::ppDetailBand5BeforePrint(report::PrintContext &ctx)
+{
+    static const LabelLists lists{"ppReport_Rastreabilidade", &EstoqueGeralRun::Q_Rastreabilidade, "ppSRR", &EstoqueGeralRun::Q_RastreabilidadeAna, "ppSubReportRastreabilidadeEnderecadas", &EstoqueGeralRun::Q_RastreabilidadeAnaEnderecadas, "ppLblEtiquetasRastreabilidade"};
+    detailBeforePrint(ctx, lists);
+}
+
+void EstoqueGeralRun::ppDetailBand18BeforePrint(report::PrintContext &ctx)
+{
+    static const LabelLists lists{"ppReport_Grupo", &EstoqueGeralRun::Q_Grupo, "ppSubReport1", &EstoqueGeralRun::Q_GrupoAna, "ppSubReport2", &EstoqueGeralRun::Q_GrupoAnaEnderecadas, "ppLabel275"};
+    detailBeforePrint(ctx, lists);
+}
+
+void EstoqueGeralRun::ppDetailBand21BeforePrint(report::PrintContext &ctx)
+{
+    static const LabelLists lists{"ppReport_TipoConservacao", &EstoqueGeralRun::Q_TipoConservacao, "ppSubReport3", &EstoqueGeralRun::Q_TipoConservacaoAna, "ppSubReport4", &EstoqueGeralRun::Q_TipoConservacaoAnaEnderecadas, "ppLabel317"};
+    detailBeforePrint(ctx, lists);
+}
+
+void EstoqueGeralRun::ppDetailBand24BeforePrint(report::PrintContext &ctx)
+{
+    static const LabelLists lists{"ppReport_LinhaAbate", &EstoqueGeralRun::qryLinhaAbate, "ppSubReport5", &EstoqueGeralRun::qryLinhaAbateAnalitico, "ppSubReport6", &EstoqueGeralRun::qryLinhaAbateAnaliticoEnd, "ppLabel370"};
+    detailBeforePrint(ctx, lists);
+}
+
+void EstoqueGeralRun::ppDetailBand27BeforePrint(report::PrintContext &ctx)
+{
+    static const LabelLists lists{"ppReport_Nomenclatura", &EstoqueGeralRun::Q_Nomenclatura, "ppSRL_Nomenclatura", &EstoqueGeralRun::Q_NomenclaturaAna, "ppSubReportEnderecadas_Nomenclatura", &EstoqueGeralRun::Q_NomenclaturaAnaEnderecada, "ppLblEtiquetas_Nomenclatura"};
+    detailBeforePrint(ctx, lists);
+}
+
+void EstoqueGeralRun::ppDetailBand35BeforePrint(report::PrintContext &ctx)
+{
+    static const LabelLists lists{"ppReport_DataEmbalagem", &EstoqueGeralRun::Q_DataEmbalagem, "ppSubReport7", &EstoqueGeralRun::Q_DataEmbalagemAna, "ppSubReport8", &EstoqueGeralRun::Q_DataEmbalagemAnaEnderecadas, "ppLblEtiquetasDataProducaoEmbalagem"};
+    detailBeforePrint(ctx, lists);
+}
+
+void EstoqueGeralRun::ppDetailBand38BeforePrint(report::PrintContext &ctx)
+{
+    static const LabelLists lists{"ppReportAlmoxarifado", &EstoqueGeralRun::Q_Almoxarifado, "ppSubReportAlmoxarifadoAna", &EstoqueGeralRun::Q_AlmoxarifadoAna, "ppSubReportAlmoxarifadoAnaEnderecadas", &EstoqueGeralRun::Q_AlmoxarifadoAnaEnderecadas, "txtAlmoxarifadoEtiqueta"};
+    detailBeforePrint(ctx, lists);
 }
 
 // ---------------------------------------------------------------- the run

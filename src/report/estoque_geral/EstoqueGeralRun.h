@@ -126,9 +126,31 @@ public:
     void Q_AlmoxarifadoAnaBeforeOpen(Query &q);
     void Q_AlmoxarifadoAnaEnderecadasBeforeOpen(Query &q);
 
-    // Print-time handlers of ppReport_Linha.
-    void ppHeaderBand2BeforePrint(report::PrintContext &ctx);
+    // Print-time handlers: the page header of each layout writes the filter
+    // summary, the detail band decides and refreshes the label lists.
+    void ppHeaderBand1BeforePrint(report::PrintContext &ctx);   // ppReport_Contrato
+    void ppHeaderBand2BeforePrint(report::PrintContext &ctx);   // ppReport_Linha
+    void ppHeaderBand3BeforePrint(report::PrintContext &ctx);   // ppReport_Camara
+    void ppHeaderBand4BeforePrint(report::PrintContext &ctx);   // ppReport_Data
+    void ppHeaderBand5BeforePrint(report::PrintContext &ctx);   // ppReport_Rastreabilidade
+    void ppHeaderBand7BeforePrint(report::PrintContext &ctx);   // ppReport_Grupo
+    void ppHeaderBand8BeforePrint(report::PrintContext &ctx);   // ppReport_TipoConservacao
+    void ppHeaderBand9BeforePrint(report::PrintContext &ctx);   // ppReport_LinhaAbate
+    void ppHeaderBand10BeforePrint(report::PrintContext &ctx);  // ppReport_Nomenclatura
+    void ppHeaderBand14BeforePrint(report::PrintContext &ctx);  // ppReport_DataEmbalagem
+    void ppHeaderBand15BeforePrint(report::PrintContext &ctx);  // ppReportAlmoxarifado
+
+    void ppDetailBand1BeforePrint(report::PrintContext &ctx);
     void ppDetailBand2BeforePrint(report::PrintContext &ctx);
+    void ppDetailBand3BeforePrint(report::PrintContext &ctx);
+    void ppDetailBand4BeforePrint(report::PrintContext &ctx);
+    void ppDetailBand5BeforePrint(report::PrintContext &ctx);
+    void ppDetailBand18BeforePrint(report::PrintContext &ctx);
+    void ppDetailBand21BeforePrint(report::PrintContext &ctx);
+    void ppDetailBand24BeforePrint(report::PrintContext &ctx);
+    void ppDetailBand27BeforePrint(report::PrintContext &ctx);
+    void ppDetailBand35BeforePrint(report::PrintContext &ctx);
+    void ppDetailBand38BeforePrint(report::PrintContext &ctx);
 
     // Validations of the run; false after a refusal (message shown).
     bool ValidaPeriodos();
@@ -136,6 +158,10 @@ public:
 
 private:
     struct DetailRules;
+    struct HeaderRoles;
+    struct LabelLists;
+    void headerBeforePrint(report::PrintContext &ctx, const HeaderRoles &roles);
+    void detailBeforePrint(report::PrintContext &ctx, const LabelLists &lists);
     void prepareSummary(Query &q, const QStringList &extraOff, bool validityOrder);
     void prepareDetail(Query &q, Query &master, const DetailRules &rules);
     void summaryFilters(Query &q);

@@ -297,7 +297,7 @@ void tst_Run::break11()
         QVERIFY(e.run.qryLinhaAbate.isOpen());
         QVERIFY(!e.run.qryLinhaAbate.hasParam(QStringLiteral("P_DESOSSA")));
         QCOMPARE(e.run.qryLinhaAbate.param(QStringLiteral("P_TENDAL")).toDouble(), 1.0);
-        QVERIFY(!e.report);   // no layout for the break yet
+        QVERIFY(e.report);   // the slaughter-classification layout
     }
 }
 

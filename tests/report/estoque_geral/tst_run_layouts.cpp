@@ -1,0 +1,253 @@
+// The layouts of the breaks other than the line break, generated from a run
+// on the fixture database: titles by layout, group captions and values,
+// columns and formats, totals against the rows, and the header rows that the
+// filters show or hide.
+
+#include "StatementFixture.h"
+
+#include "platform/db/Query.h"
+#include "platform/report/Format.h"
+#include "platform/report/PageModel.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/RadioGroup.h"
+#include "report/estoque_geral/EstoqueGeralRun.h"
+#include "report/estoque_geral/TF_REstoqueGeral.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QToolButton>
+#include <QtTest>
+
+namespace
+{
+struct Env
+{
+    StatementFixture fx;
+    TF_REstoqueGeral form{fx.database()};
+    EstoqueGeralRun run{form, fx.database()};
+    MessageRecorder messages;
+    std::unique_ptr<report::PageModel> pages;
+    report::Report *shown = nullptr;
+
+    explicit Env(int quebra)
+    {
+        run.setOutputStep([this](EstoqueGeralRun::Device, report::Report *r, int) {
+            shown = r;
+            if (r)
+                pages = run.generate(*r);
+        });
+        w<QComboBox>("cmbQuebra")->setCurrentIndex(quebra);
+        if (quebra == 11) {
+            // The slaughter classification runs over hanging pieces only.
+            w<QCheckBox>("chkTendal")->setChecked(true);
+            for (const char *other : {"chkDesossa", "chkMiudos", "chkSubProduto"})
+                w<QCheckBox>(other)->setChecked(false);
+        }
+    }
+    template<class W> W *w(const char *name) { return form.findChild<W *>(QLatin1String(name)); }
+    void go()
+    {
+        pages.reset();
+        run.Imprime_Visualiza(w<QToolButton>("B_Visualiza"));
+    }
+    QStringList texts(int page = 0) const { return pages ? pages->pageTexts(page) : QStringList(); }
+    QStringList allTexts() const
+    {
+        QStringList all;
+        for (int i = 0; pages && i < pages->pageCount(); ++i)
+            all += pages->pageTexts(i);
+        return all;
+    }
+    // Text items of the whole report that read t.
+    QList<report::TextItem> items(const QString &t) const
+    {
+        QList<report::TextItem> out;
+        for (const report::Page &p : pages->pages)
+            for (const report::TextItem &i : p.texts)
+                if (i.text == t)
+                    out << i;
+        return out;
+    }
+};
+
+QString fmt(double v, const char *mask)
+{
+    return report::format::number(v, QLatin1String(mask), QLocale());
+}
+
+// Sum of a field over the rows of a query, optionally only where key == value.
+double sum(Query &q, const QString &field, const QString &key = {}, const QVariant &value = {})
+{
+    double s = 0;
+    for (int i = 0; i < q.recordCount(); ++i) {
+        q.setRecNo(i);
+        if (key.isEmpty() || q.value(key) == value)
+            s += q.asFloat(field);
+    }
+    return s;
+}
+
+struct Case
+{
+    int quebra;
+    const char *report;
+    const char *por;           // the title reads "Estoque Físico por <por> (...)"
+    QStringList captions;      // group captions
+    const char *groupField;    // field whose value the outer group header prints
+    const char *keyField;      // field the outer group breaks on
+    const char *pieces;        // the total pieces field
+    double weightRight;        // right edge of the total weight column, mm from the printable area
+    const char *mediaFormat;
+    bool stockDateFollowsBaseDate;
+    bool stockDateFollowsPeriod;
+};
+
+const Case kCases[] = {
+    {1, "ppReport_Contrato", "Contrato", {"Contrato", "Ordem venda", "Numero ref."}, "ORDEM_VENDA",
+     "ID_ORDEM_VENDA", "QUANTIDADE_PECAS", 173.3 + 15.9, "#,0.00;-#,0.00", true, true},
+    {2, "ppReport_Data", "Data de Produção", {"Linha"}, "DESCRICAO_LINHA", "SEQUENCIAL_LINHA", "QUANTIDADE",
+     174.6 + 15.3, "#,0.0;-#,0.0", true, true},
+    {3, "ppReport_DataEmbalagem", "Data de Embalagem / Produção", {"Linha"}, "DESCRICAO_LINHA",
+     "SEQUENCIAL_LINHA", "QUANTIDADE", 174.6 + 15.3, "#,0.0;-#,0.0", true, false},
+    {5, "ppReport_Camara", "Câmara", {"Câmara"}, "DESCRICAO_CAMARA", "ID_CAMARA", "QUANTIDADE", 174.6 + 15.1,
+     "#,0.00;-#,0.00", true, true},
+    {6, "ppReport_Rastreabilidade", "Código de Rastreabilidade", {"Linha"}, "DESCRICAO_LINHA",
+     "SEQUENCIAL_LINHA", "QTD_PC", 251.6 + 18.5, "#,0.0;-#,0.0", true, true},
+    {9, "ppReport_Grupo", "Família e Grupo", {"Família:", "Grupo:"}, "NOME_FAMILIA", "CODIGO_FAMILIA",
+     "QUANTIDADE", 173.3 + 15.9, "#,0.00;-#,0.00", false, true},
+    {10, "ppReport_TipoConservacao", "Tipo Conservação", {"Tipo Conservação:"}, "DESC_TIPO_CONSERVACAO",
+     "ID_TIPO_CONSERVACAO", "QUANTIDADE", 170.7 + 17.2, "#,0.00;-#,0.00", false, true},
+    {11, "ppReport_LinhaAbate", "Classificação Abate", {"Classificação Abate"}, "DESCRICAO_LINHA",
+     "DESCRICAO_LINHA", "QUANTIDADE", 173.3 + 15.9, "#,0.00;-#,0.00", false, true},
+    {12, "ppReport_Nomenclatura", "Nomenclatura e Linha Produto", {"Nomenclatura:", "Linha", "TOTAL"},
+     "NOMENCLATURA", "NOMENCLATURA", "QUANTIDADE", 173.3 + 15.9, "#,0.00;-#,0.00", true, true},
+    {15, "ppReportAlmoxarifado", "Almoxarifado", {"Almoxarifado"}, "NOME_ALMOXARIFADO", "CODIGO_ALMOXARIFADO",
+     "QUANTIDADE", 173.3 + 15.9, "#,0.00;-#,0.00", true, true},
+};
+
+void addCases()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(std::size(kCases)); ++i)
+        QTest::newRow(kCases[i].report) << i;
+}
+
+QString titulo(const Case &c, const char *layout)
+{
+    return QStringLiteral("Estoque Físico por %1 (%2)").arg(QString::fromUtf8(c.por), QString::fromUtf8(layout));
+}
+}
+
+class tst_RunLayouts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyBreakWithATemplateHasItsLayout();
+    void titleByLayout_data() { addCases(); }
+    void titleByLayout();
+    void groupsColumnsAndTotals_data() { addCases(); }
+    void groupsColumnsAndTotals();
+    void stockDateRow_data() { addCases(); }
+    void stockDateRow();
+};
+
+void tst_RunLayouts::everyBreakWithATemplateHasItsLayout()
+{
+    for (const Case &c : kCases) {
+        QVERIFY2(EstoqueGeralRun::hasLayout(c.quebra), c.report);
+        QCOMPARE(EstoqueGeralRun::reportName(c.quebra), QLatin1String(c.report));
+    }
+    QVERIFY(EstoqueGeralRun::hasLayout(0));
+    for (int q : {4, 7, 8, 13, 14})
+        QVERIFY(!EstoqueGeralRun::hasLayout(q));
+}
+
+void tst_RunLayouts::titleByLayout()
+{
+    QFETCH(int, index);
+    const Case &c = kCases[index];
+    Env e(c.quebra);
+    e.w<RadioGroup>("rgTipoRelatorio")->setItemIndex(1);
+    e.go();
+    QVERIFY2(e.pages, qPrintable(e.messages.texts().join('|')));
+    QVERIFY2(e.texts().contains(titulo(c, "Sintético")), qPrintable(e.texts().join('|')));
+    QVERIFY(!e.allTexts().contains(QStringLiteral("Etiquetas")));
+
+    e.w<RadioGroup>("rgTipoRelatorio")->setItemIndex(0);
+    e.go();
+    QVERIFY(e.pages);
+    QVERIFY(e.texts().contains(titulo(c, "Analítico")));
+    // The analytic layout lists the labels under each row.
+    QVERIFY(e.allTexts().contains(QStringLiteral("Etiquetas")));
+}
+
+void tst_RunLayouts::groupsColumnsAndTotals()
+{
+    QFETCH(int, index);
+    const Case &c = kCases[index];
+    Env e(c.quebra);
+    e.go();
+    QVERIFY(e.pages);
+    const QStringList all = e.allTexts();
+    for (const QString &cap : c.captions)
+        QVERIFY2(all.contains(cap), qPrintable(cap));
+
+    Query &q = *e.run.mainQuery(c.quebra);
+    QVERIFY(q.recordCount() > 0);
+    q.setRecNo(0);
+    const QString group = q.asString(QLatin1String(c.groupField));
+    if (!group.isEmpty())
+        QVERIFY2(all.contains(group), qPrintable(group));
+    const QVariant key = q.value(QLatin1String(c.keyField));
+
+    // The first row's total weight stands right-aligned in its column.
+    const double peso = q.asFloat(QStringLiteral("PESO"));
+    const QString pesoText = fmt(peso, "#,0.000;-#,0.000");
+    bool placed = false;
+    for (const report::TextItem &i : e.items(pesoText))
+        placed = placed || (i.align == report::Align::Right && qAbs(i.rect.right() - (6.35 + c.weightRight)) < 0.05);
+    QVERIFY2(placed, qPrintable(pesoText));
+    // Its average in the layout's format.
+    const double media = q.asFloat(QStringLiteral("MEDIA"));
+    if (media != 0)
+        QVERIFY2(all.contains(fmt(media, c.mediaFormat)), qPrintable(fmt(media, c.mediaFormat)));
+
+    // Group total of the first group and grand totals equal the rows' sums.
+    const double grupo = sum(q, QStringLiteral("PESO"), QLatin1String(c.keyField), key);
+    QVERIFY2(all.contains(fmt(grupo, "#,0.000;-#,0.000")), qPrintable(fmt(grupo, "#,0.000;-#,0.000")));
+    for (const char *field : {"PESO", "CAIXAS", c.pieces}) {
+        const double total = sum(q, QLatin1String(field));
+        const QString t = fmt(total, field == QLatin1String("PESO") ? "#,0.000;-#,0.000" : "#,0;-#,0");
+        QVERIFY2(total != 0 && all.contains(t), qPrintable(QLatin1String(field) + ' ' + t));
+    }
+}
+
+// "Estoque em:" gives way to a base date and to a production period, except
+// where the layout keeps it.
+void tst_RunLayouts::stockDateRow()
+{
+    QFETCH(int, index);
+    const Case &c = kCases[index];
+    Env e(c.quebra);
+    e.w<QCheckBox>("ckbDataBase")->setChecked(true);
+    e.w<DateEdit>("edtDataBase")->setDate(StatementFixture::day(19, 5));
+    e.go();
+    QVERIFY2(e.pages, qPrintable(e.messages.texts().join('|')));
+    QVERIFY(e.texts().contains(QStringLiteral("Data Base:")));
+    QVERIFY(e.texts().contains(QStringLiteral("19/05/2026")));
+    QCOMPARE(e.texts().contains(QStringLiteral("Estoque em:")), !c.stockDateFollowsBaseDate);
+
+    Env p(c.quebra);
+    p.w<QCheckBox>("Chk_Periodo")->setChecked(true);
+    p.w<DateEdit>("DT_Inicial")->setDate(StatementFixture::day(1, 1));
+    p.w<DateEdit>("DT_Final")->setDate(StatementFixture::day(20, 5));
+    p.go();
+    QVERIFY2(p.pages, qPrintable(p.messages.texts().join('|')));
+    QVERIFY(p.texts().contains(QStringLiteral("01/01/2026 a 20/05/2026")));
+    QCOMPARE(p.texts().contains(QStringLiteral("Estoque em:")), !c.stockDateFollowsPeriod);
+}
+
+QTEST_MAIN(tst_RunLayouts)
+#include "tst_run_layouts.moc"
