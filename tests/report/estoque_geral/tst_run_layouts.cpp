@@ -151,6 +151,10 @@ private slots:
     void groupsColumnsAndTotals();
     void stockDateRow_data() { addCases(); }
     void stockDateRow();
+    void addressedLabelsApart_data() { addCases(); }
+    void addressedLabelsApart();
+    void repeatedProductPrintsOnce_data();
+    void repeatedProductPrintsOnce();
 };
 
 void tst_RunLayouts::everyBreakWithATemplateHasItsLayout()
@@ -247,6 +251,64 @@ void tst_RunLayouts::stockDateRow()
     QVERIFY2(p.pages, qPrintable(p.messages.texts().join('|')));
     QVERIFY(p.texts().contains(QStringLiteral("01/01/2026 a 20/05/2026")));
     QCOMPARE(p.texts().contains(QStringLiteral("Estoque em:")), !c.stockDateFollowsPeriod);
+}
+
+// "Analítico" with the addressed labels apart: the first list is retitled
+// and the second one prints, except in the chamber report, which has a single
+// list of every label.
+void tst_RunLayouts::addressedLabelsApart()
+{
+    QFETCH(int, index);
+    const Case &c = kCases[index];
+    Env e(c.quebra);
+    e.w<RadioGroup>("rgTipoRelatorio")->setItemIndex(0);
+    e.w<QCheckBox>("chkAgruparEnderecadas")->setChecked(true);
+    e.go();
+    QVERIFY(e.pages);
+    const QStringList all = e.allTexts();
+    const int pages = e.pages->pageCount();
+    // The column-group captions of the header print once per page.
+    const int etiquetas = int(all.count(QStringLiteral("Etiquetas")));
+    const int naoEnderecadas = int(all.count(QStringLiteral("Não Endereçadas"))) - pages;
+    const int enderecadas = int(all.count(QStringLiteral("Endereçadas"))) - pages;
+    if (c.quebra == 5) {
+        QVERIFY(etiquetas > 0);
+        QCOMPARE(naoEnderecadas + enderecadas, 0);
+    } else {
+        QCOMPARE(etiquetas, 0);
+        QVERIFY2(enderecadas > 0, qPrintable(QString::number(enderecadas)));
+        // In the fixture the slaughter break keeps no unaddressed label once
+        // the addressed ones go apart, and an empty list prints no title.
+        if (c.quebra != 11)
+            QVERIFY2(naoEnderecadas > 0, qPrintable(QString::number(naoEnderecadas)));
+    }
+}
+
+void tst_RunLayouts::repeatedProductPrintsOnce_data()
+{
+    QTest::addColumn<int>("quebra");
+    QTest::addColumn<bool>("suppressed");
+    // PICANHA (101) has boxes of two production dates in line 12.
+    QTest::newRow("production date") << 2 << true;
+    QTest::newRow("traceability") << 6 << true;
+    QTest::newRow("chamber: one row per chamber") << 5 << false;
+}
+
+void tst_RunLayouts::repeatedProductPrintsOnce()
+{
+    QFETCH(int, quebra);
+    QFETCH(bool, suppressed);
+    Env e(quebra);
+    e.go();
+    QVERIFY(e.pages);
+    Query &q = *e.run.mainQuery(quebra);
+    int rows = 0;
+    for (int i = 0; i < q.recordCount(); ++i) {
+        q.setRecNo(i);
+        rows += q.asString(QStringLiteral("DESCRICAO_PRODUTO")) == QLatin1String("PICANHA");
+    }
+    QVERIFY(rows >= 2);
+    QCOMPARE(int(e.allTexts().count(QStringLiteral("PICANHA"))), suppressed ? 1 : rows);
 }
 
 QTEST_MAIN(tst_RunLayouts)
