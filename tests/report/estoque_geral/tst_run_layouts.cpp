@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
 #include "platform/report/PageModel.h"
+#include "platform/report/ReportModel.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/RadioGroup.h"
@@ -154,6 +155,8 @@ private slots:
     void addressedLabelsApart_data() { addCases(); }
     void addressedLabelsApart();
     void repeatedProductPrintsOnce_data();
+    void groupBreaks_data();
+    void groupBreaks();
     void repeatedProductPrintsOnce();
 };
 
@@ -309,6 +312,43 @@ void tst_RunLayouts::repeatedProductPrintsOnce()
     }
     QVERIFY(rows >= 2);
     QCOMPARE(int(e.allTexts().count(QStringLiteral("PICANHA"))), suppressed ? 1 : rows);
+}
+
+void tst_RunLayouts::groupBreaks_data()
+{
+    QTest::addColumn<int>("quebra");
+    QTest::addColumn<QStringList>("breaks");   // outer to inner: field, or "@" and the printed element
+    QTest::addColumn<QString>("keptTogether");
+    QTest::addColumn<QString>("restartsPages");
+    QTest::newRow("contract") << 1 << QStringList{"ID_ORDEM_VENDA"} << QString() << QString();
+    QTest::newRow("chamber") << 5 << QStringList{"ID_CAMARA"} << QString() << QString();
+    // The product level only adds outline nodes.
+    QTest::newRow("traceability") << 6 << QStringList{"SEQUENCIAL_LINHA", "CODIGO_PRODUTO"} << QString() << QString();
+    QTest::newRow("family and group") << 9 << QStringList{"CODIGO_FAMILIA", "CODIGO_GRUPO"} << "CODIGO_GRUPO"
+                                      << QString();
+    // Breaks on the classification as printed, not on a column.
+    QTest::newRow("slaughter") << 11 << QStringList{"@ppGroupLinhaAbate_Val"} << QString() << QString();
+    QTest::newRow("nomenclature") << 12 << QStringList{"NOMENCLATURA", "SEQUENCIAL_LINHA"} << QString()
+                                  << "NOMENCLATURA";
+    QTest::newRow("warehouse") << 15 << QStringList{"CODIGO_ALMOXARIFADO"} << QString() << QString();
+}
+
+void tst_RunLayouts::groupBreaks()
+{
+    QFETCH(int, quebra);
+    QFETCH(QStringList, breaks);
+    QFETCH(QString, keptTogether);
+    QFETCH(QString, restartsPages);
+    Env e(quebra);
+    const report::Report *r = e.run.reportOf(quebra);
+    QVERIFY(r);
+    QStringList seen;
+    for (const auto &g : r->groups) {
+        seen << (g->breakElement.isEmpty() ? g->field : QLatin1Char('@') + g->breakElement);
+        QCOMPARE(g->keepTogether, !keptTogether.isEmpty() && g->field == keptTogether);
+        QCOMPARE(g->resetPageNumber, !restartsPages.isEmpty() && g->field == restartsPages);
+    }
+    QCOMPARE(seen, breaks);
 }
 
 QTEST_MAIN(tst_RunLayouts)
