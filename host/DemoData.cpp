@@ -957,16 +957,23 @@ private:
             {"VÁCUO 2,5 KG", 0.9},  {"PORCIONADO 500 G", 0.6}, {"MARCA PREMIUM", 1.0}, {"MARCA ECONÔMICA", 1.0},
             {"HALAL", 1.0},         {"KOSHER", 1.0},
         };
-        static const Variant grades[] = {
-            {"BOI TIPO A", 1.1},     {"BOI TIPO B", 1.0},     {"BOI TIPO C", 0.9},     {"VACA TIPO A", 0.9},
-            {"VACA TIPO B", 0.85},   {"VACA TIPO C", 0.8},    {"NOVILHA TIPO A", 0.85}, {"NOVILHA TIPO B", 0.8},
-            {"NOVILHO TIPO A", 0.95}, {"NOVILHO TIPO B", 0.9}, {"TOURO", 1.2},          {"BÚFALO", 1.05},
+        // Hanging pieces are sold by animal category and by the market their
+        // slaughter was certified for.
+        static const Variant categories[] = {
+            {"BOI", 1.0}, {"VACA", 0.85}, {"NOVILHA", 0.8}, {"NOVILHO", 0.9}, {"TOURO", 1.2}, {"BÚFALO", 1.05},
         };
+        static const char *const markets[] = {"MERCADO INTERNO", "UNIÃO EUROPEIA", "CHINA", "COTA HILTON"};
+        std::vector<Variant> grades;
+        for (const Variant &c : categories)
+            for (const char *m : markets) {
+                m_variantNames.push_back(QByteArray(c.suffix) + ' ' + m);
+                grades.push_back({m_variantNames.back().constData(), c.weight});
+            }
         const size_t base = m_products.size();
         for (size_t i = 0; i < base; ++i) {
             const Product b = m_products[i];
-            const Variant *first = b.hanging ? std::begin(grades) : std::begin(packings);
-            const Variant *last = b.hanging ? std::end(grades) : std::end(packings);
+            const Variant *first = b.hanging ? grades.data() : std::begin(packings);
+            const Variant *last = b.hanging ? grades.data() + grades.size() : std::end(packings);
             int k = 0;
             for (const Variant *v = first; v != last; ++v) {
                 Product p = b;
