@@ -833,6 +833,15 @@ const Layout kLayouts[] = {
     {12, "ppReport_Nomenclatura", &R::Q_Nomenclatura, "ppDBPipeline_Nomenclatura", &R::Q_NomenclaturaAna,
      "ppDBPipelineNomenclaturaAna", &R::Q_NomenclaturaAnaEnderecada, "ppDBPipeline_NomenclaturaAnaEnderecada",
      &R::ppHeaderBand10BeforePrint, &R::ppDetailBand27BeforePrint},
+    {4, "ppReport_Produto", &R::Q_Produto, "ppDBPipeline_Produto", &R::Q_ProdutoAna, "ppDBPipeline_ProdutoAna",
+     &R::Q_ProdutoAnaEnderecadas, "ppDBPipeline_ProdutoAnaEnderecadas", &R::ppHeaderBand6BeforePrint,
+     &R::ppDetailBand15BeforePrint},
+    {7, "ppReport_Produto", &R::Q_Produto, "ppDBPipeline_Produto", &R::Q_ProdutoAna, "ppDBPipeline_ProdutoAna",
+     &R::Q_ProdutoAnaEnderecadas, "ppDBPipeline_ProdutoAnaEnderecadas", &R::ppHeaderBand6BeforePrint,
+     &R::ppDetailBand15BeforePrint},
+    {8, "ppReport_Produto", &R::Q_Produto, "ppDBPipeline_Produto", &R::Q_ProdutoAna, "ppDBPipeline_ProdutoAna",
+     &R::Q_ProdutoAnaEnderecadas, "ppDBPipeline_ProdutoAnaEnderecadas", &R::ppHeaderBand6BeforePrint,
+     &R::ppDetailBand15BeforePrint},
     {15, "ppReportAlmoxarifado", &R::Q_Almoxarifado, "ppDBPipelineAlmoxarifado", &R::Q_AlmoxarifadoAna,
      "ppDBPipelineAlmoxarifadoAna", &R::Q_AlmoxarifadoAnaEnderecadas, "ppDBPipelineAnaEnderecadas",
      &R::ppHeaderBand15BeforePrint, &R::ppDetailBand38BeforePrint},
@@ -1028,6 +1037,57 @@ void EstoqueGeralRun::ppHeaderBand5BeforePrint(report::PrintContext &ctx)
     headerBeforePrint(ctx, roles);
 }
 
+// One product report serves three breaks: the break picks the title and
+// which of the SIF and expiry columns print, and where the day columns stand.
+void EstoqueGeralRun::ppHeaderBand6BeforePrint(report::PrintContext &ctx)
+{
+    auto produto = [](const char *sintetico, const char *analitico) {
+        return HeaderRoles{"ppReport_Produto", QStringLiteral("_Produto"), QString::fromUtf8(sintetico),
+                           QString::fromUtf8(analitico), HeaderRoles::BaseDate::HidesStockDate};
+    };
+    static const HeaderRoles validade = produto("Estoque Físico Produto, Data Produção e Validade (Sintético)",
+                                                "Estoque Físico Produto, Data Produção e Validade (Analítico)");
+    static const HeaderRoles sif = produto("Estoque Físico Produto, Data Produção e SIF (Sintético)",
+                                           "Estoque Físico Produto, Data Produção e SIF (Analítico)");
+    static const HeaderRoles dataProducao = produto("Estoque Físico por Produto e Data de Produção (Sintético)",
+                                                    "Estoque Físico por Produto e Data de Produção (Analítico)");
+    struct Arrangement
+    {
+        const HeaderRoles *roles;
+        bool sif;
+        bool validade;
+        double sifLeft, validadeLeft;
+        double diasProducaoCaption, diasProducao, diasValidadeCaption, diasValidade;
+    };
+    static const Arrangement k7{&validade, false, true, 105.04, 105.3, 126.56, 133.70, 149.91, 157.07};
+    static const Arrangement k8{&sif, true, false, 105.04, 105.3, 119.78, 126.93, 143.15, 150.30};
+    static const Arrangement kOther{&dataProducao, false, false, 105.04, 105.3, 104.87, 112.08, 126.94, 134.08};
+    const int quebra = CTL(QComboBox, cmbQuebra)->currentIndex();
+    const Arrangement &a = quebra == 7 ? k7 : quebra == 8 ? k8 : kOther;
+
+    headerBeforePrint(ctx, *a.roles);
+
+    // Set on every printing, so a previous break's arrangement never lingers.
+    auto el = [&ctx](const char *name) {
+        report::Element *e = ctx.report().element(QLatin1String(name));
+        if (!e)
+            throw std::logic_error(std::string("ppReport_Produto has no element ") + name);
+        return e;
+    };
+    for (const char *name : {"ppLblSIF_Produto", "ppDBTextSIF_Produto"}) {
+        el(name)->visible = a.sif;
+        el(name)->left = a.sifLeft;
+    }
+    for (const char *name : {"ppLblDataValidade_Produto", "ppDBTextDataValidade_Produto"}) {
+        el(name)->visible = a.validade;
+        el(name)->left = a.validadeLeft;
+    }
+    el("ppLblDiasProducao_Produto")->left = a.diasProducaoCaption;
+    el("ppDBTextQtdeDias_Produto")->left = a.diasProducao;
+    el("ppLblDiasValidade_Produto")->left = a.diasValidadeCaption;
+    el("ppDBTextDiasValidade_Produto")->left = a.diasValidade;
+}
+
 void EstoqueGeralRun::ppHeaderBand7BeforePrint(report::PrintContext &ctx)
 {
     static const HeaderRoles roles{"ppReport_Grupo", QStringLiteral("_Grupo"), titulo("Família e Grupo", "Sintético"), titulo("Família e Grupo", "Analítico"),
@@ -1145,6 +1205,13 @@ void EstoqueGeralRun::ppDetailBand4BeforePrint(report::PrintContext &ctx)
 void EstoqueGeralRun::ppDetailBand5BeforePrint(report::PrintContext &ctx)
 {
     static const LabelLists lists{"ppReport_Rastreabilidade", &EstoqueGeralRun::Q_Rastreabilidade, "ppSRR", &EstoqueGeralRun::Q_RastreabilidadeAna, "ppSubReportRastreabilidadeEnderecadas", &EstoqueGeralRun::Q_RastreabilidadeAnaEnderecadas, "ppLblEtiquetasRastreabilidade"};
+    detailBeforePrint(ctx, lists);
+}
+
+void EstoqueGeralRun::ppDetailBand15BeforePrint(report::PrintContext &ctx)
+{
+    // The first list has no title to switch.
+    static const LabelLists lists{"ppReport_Produto", &EstoqueGeralRun::Q_Produto, "ppSRProdutoAna", &EstoqueGeralRun::Q_ProdutoAna, "ppSRProdutoAnaEnderecadas", &EstoqueGeralRun::Q_ProdutoAnaEnderecadas};
     detailBeforePrint(ctx, lists);
 }
 

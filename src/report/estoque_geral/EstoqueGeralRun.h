@@ -133,6 +133,7 @@ public:
     void ppHeaderBand3BeforePrint(report::PrintContext &ctx);   // ppReport_Camara
     void ppHeaderBand4BeforePrint(report::PrintContext &ctx);   // ppReport_Data
     void ppHeaderBand5BeforePrint(report::PrintContext &ctx);   // ppReport_Rastreabilidade
+    void ppHeaderBand6BeforePrint(report::PrintContext &ctx);   // ppReport_Produto
     void ppHeaderBand7BeforePrint(report::PrintContext &ctx);   // ppReport_Grupo
     void ppHeaderBand8BeforePrint(report::PrintContext &ctx);   // ppReport_TipoConservacao
     void ppHeaderBand9BeforePrint(report::PrintContext &ctx);   // ppReport_LinhaAbate
@@ -145,6 +146,7 @@ public:
     void ppDetailBand3BeforePrint(report::PrintContext &ctx);
     void ppDetailBand4BeforePrint(report::PrintContext &ctx);
     void ppDetailBand5BeforePrint(report::PrintContext &ctx);
+    void ppDetailBand15BeforePrint(report::PrintContext &ctx);
     void ppDetailBand18BeforePrint(report::PrintContext &ctx);
     void ppDetailBand21BeforePrint(report::PrintContext &ctx);
     void ppDetailBand24BeforePrint(report::PrintContext &ctx);

@@ -158,6 +158,10 @@ private slots:
     void groupBreaks_data();
     void groupBreaks();
     void repeatedProductPrintsOnce();
+    void productColumnsByBreak_data();
+    void productColumnsByBreak();
+    void productArrangementNotCarriedOver();
+    void productShelfLifePrintsZero();
 };
 
 void tst_RunLayouts::everyBreakWithATemplateHasItsLayout()
@@ -167,7 +171,11 @@ void tst_RunLayouts::everyBreakWithATemplateHasItsLayout()
         QCOMPARE(EstoqueGeralRun::reportName(c.quebra), QLatin1String(c.report));
     }
     QVERIFY(EstoqueGeralRun::hasLayout(0));
-    for (int q : {4, 7, 8, 13, 14})
+    for (int q : {4, 7, 8}) {
+        QVERIFY(EstoqueGeralRun::hasLayout(q));
+        QCOMPARE(EstoqueGeralRun::reportName(q), QStringLiteral("ppReport_Produto"));
+    }
+    for (int q : {13, 14})
         QVERIFY(!EstoqueGeralRun::hasLayout(q));
 }
 
@@ -349,6 +357,143 @@ void tst_RunLayouts::groupBreaks()
         QCOMPARE(g->resetPageNumber, !restartsPages.isEmpty() && g->field == restartsPages);
     }
     QCOMPARE(seen, breaks);
+}
+
+namespace
+{
+// Left edge on the page of the first text item reading t; -1 when absent.
+double leftOf(const Env &e, const QString &t)
+{
+    const QList<report::TextItem> found = e.items(t);
+    return found.isEmpty() ? -1 : found.first().rect.left();
+}
+}
+
+void tst_RunLayouts::productColumnsByBreak_data()
+{
+    QTest::addColumn<int>("quebra");
+    QTest::addColumn<QString>("sintetico");
+    QTest::addColumn<QString>("analitico");
+    QTest::addColumn<bool>("sif");
+    QTest::addColumn<bool>("validade");
+    QTest::addColumn<double>("diasProducao");   // left edge of the "Dias Produção" caption
+    QTest::addColumn<double>("diasValidade");
+    QTest::newRow("4 production date") << 4 << "Estoque Físico por Produto e Data de Produção (Sintético)"
+                                       << "Estoque Físico por Produto e Data de Produção (Analítico)" << false
+                                       << false << 104.87 << 126.94;
+    QTest::newRow("7 expiry") << 7 << "Estoque Físico Produto, Data Produção e Validade (Sintético)"
+                              << "Estoque Físico Produto, Data Produção e Validade (Analítico)" << false << true
+                              << 126.56 << 149.91;
+    QTest::newRow("8 SIF") << 8 << "Estoque Físico Produto, Data Produção e SIF (Sintético)"
+                           << "Estoque Físico Produto, Data Produção e SIF (Analítico)" << true << false << 119.78
+                           << 143.15;
+}
+
+void tst_RunLayouts::productColumnsByBreak()
+{
+    QFETCH(int, quebra);
+    QFETCH(QString, sintetico);
+    QFETCH(QString, analitico);
+    QFETCH(bool, sif);
+    QFETCH(bool, validade);
+    QFETCH(double, diasProducao);
+    QFETCH(double, diasValidade);
+    Env e(quebra);
+    e.w<RadioGroup>("rgTipoRelatorio")->setItemIndex(1);
+    e.go();
+    QVERIFY2(e.pages, qPrintable(e.messages.texts().join('|')));
+    const QStringList all = e.allTexts();
+    QVERIFY2(e.texts().contains(sintetico), qPrintable(e.texts().join('|')));
+    QCOMPARE(all.contains(QStringLiteral("SIF")), sif);
+    QCOMPARE(all.contains(QStringLiteral("Data Validade")), validade);
+    QCOMPARE(all.contains(QStringLiteral("Etiqueta")), false);
+    QVERIFY(qAbs(leftOf(e, QStringLiteral("Dias Produção")) - (6.35 + diasProducao)) < 0.05);
+    QVERIFY(qAbs(leftOf(e, QStringLiteral("Dias Validade")) - (6.35 + diasValidade)) < 0.05);
+    for (const char *cap : {"Qtde Caixas", "Quilos", "Dt. Produção", "Total", "Total Geral"})
+        QVERIFY2(all.contains(QString::fromUtf8(cap)), cap);
+
+    // The fixture's first row: product caption and its columns in their formats.
+    Query &q = *e.run.mainQuery(quebra);
+    QVERIFY(q.recordCount() > 0);
+    q.setRecNo(0);
+    QVERIFY(all.contains(q.asString(QStringLiteral("DESCRICAO_PRODUTO"))));
+    const QString caixas = fmt(q.asFloat(QStringLiteral("CAIXAS")), "#,0;-#,0");
+    const QString peso = fmt(q.asFloat(QStringLiteral("PESO")), "#,0.000;-#,0.000");
+    // Zero quantities print blank.
+    QVERIFY2(all.contains(caixas), qPrintable(caixas));
+    QVERIFY2(q.asFloat(QStringLiteral("PESO")) == 0 || all.contains(peso), qPrintable(peso));
+    const QString producao = q.asDateTime(QStringLiteral("DATA_PRODUCAO")).date().toString(QStringLiteral("dd/MM/yyyy"));
+    QVERIFY2(all.contains(producao), qPrintable(producao));
+    if (validade) {
+        const QDate d = q.asDateTime(QStringLiteral("DATA_VALIDADE")).date();
+        QVERIFY(d.isValid());
+        QVERIFY(qAbs(leftOf(e, d.toString(QStringLiteral("dd/MM/yyyy"))) - (6.35 + 105.3)) < 0.05);
+    }
+    if (sif) {
+        const QString codigo = q.asString(QStringLiteral("CODIGO_SIF"));
+        QVERIFY(!codigo.isEmpty());
+        QVERIFY2(qAbs(leftOf(e, codigo) - (6.35 + 105.04)) < 0.05, qPrintable(codigo));
+    }
+
+    // The product total and the grand totals are the rows' sums.
+    const QVariant produto = q.value(QStringLiteral("N_CODIGO_PRODUTO"));
+    const QString grupo = fmt(sum(q, QStringLiteral("PESO"), QStringLiteral("N_CODIGO_PRODUTO"), produto), "#,0.000;-#,0.000");
+    QVERIFY2(all.contains(grupo), qPrintable(grupo));
+    const QString geralPeso = fmt(sum(q, QStringLiteral("PESO")), "#,0.000;-#,0.000");
+    const QString geralCaixas = fmt(sum(q, QStringLiteral("CAIXAS")), "#,0;-#,0");
+    QVERIFY2(all.contains(geralPeso) && all.contains(geralCaixas), qPrintable(geralPeso + ' ' + geralCaixas));
+
+    e.w<RadioGroup>("rgTipoRelatorio")->setItemIndex(0);
+    e.go();
+    QVERIFY(e.pages);
+    QVERIFY(e.texts().contains(analitico));
+    // The label list under each row has no title, only its captions.
+    QVERIFY(e.allTexts().contains(QStringLiteral("Etiqueta")));
+    QVERIFY(!e.allTexts().contains(QStringLiteral("Etiquetas")));
+}
+
+// The arrangement is set at every printing of the header, so the SIF column
+// comes back on a SIF run after an expiry one in the same form.
+void tst_RunLayouts::productArrangementNotCarriedOver()
+{
+    Env e(7);
+    e.go();
+    QVERIFY(e.pages);
+    QVERIFY(!e.allTexts().contains(QStringLiteral("SIF")));
+    e.w<QComboBox>("cmbQuebra")->setCurrentIndex(8);
+    e.go();
+    QVERIFY(e.pages);
+    QVERIFY(e.allTexts().contains(QStringLiteral("SIF")));
+    QVERIFY(!e.allTexts().contains(QStringLiteral("Data Validade")));
+    QVERIFY(qAbs(leftOf(e, QStringLiteral("Dias Produção")) - (6.35 + 119.78)) < 0.05);
+}
+
+// A row whose shelf life is zero days prints "0" under "Dias Validade".
+void tst_RunLayouts::productShelfLifePrintsZero()
+{
+    Env e(7);
+    e.go();
+    QVERIFY(e.pages);
+    Query &q = *e.run.mainQuery(7);
+    q.setRecNo(0);
+    const QDate validade = q.asDateTime(QStringLiteral("DATA_VALIDADE")).date();
+    QVERIFY(validade.isValid());
+    // On the day after the expiry, seen from a base date, the shelf life is zero.
+    e.w<QCheckBox>("ckbDataBase")->setChecked(true);
+    e.w<DateEdit>("edtDataBase")->setDate(validade.addDays(1));
+    e.go();
+    QVERIFY2(e.pages, qPrintable(e.messages.texts().join('|')));
+    int zeros = 0;
+    for (int i = 0; i < q.recordCount(); ++i) {
+        q.setRecNo(i);
+        zeros += q.value(QStringLiteral("DIAS_VALIDADE")).toInt() == 0;
+    }
+    QVERIFY(zeros > 0);
+    const double right = 6.35 + 157.07 + 13.2;
+    int printed = 0;
+    for (const report::TextItem &i : e.items(QStringLiteral("0")))
+        printed += qAbs(i.rect.right() - right) < 0.05;
+    QCOMPARE(printed, zeros);
 }
 
 QTEST_MAIN(tst_RunLayouts)
