@@ -842,6 +842,9 @@ const Layout kLayouts[] = {
     {8, "ppReport_Produto", &R::Q_Produto, "ppDBPipeline_Produto", &R::Q_ProdutoAna, "ppDBPipeline_ProdutoAna",
      &R::Q_ProdutoAnaEnderecadas, "ppDBPipeline_ProdutoAnaEnderecadas", &R::ppHeaderBand6BeforePrint,
      &R::ppDetailBand15BeforePrint},
+    {13, "ppReport_LoteSeparacao", &R::Q_LoteSeparacao, "ppDBPipeline_LoteSeparacao", &R::Q_LoteSeparacaoAna,
+     "ppDBPipeline_LoteSeparacaoAna", &R::Q_LoteSeparacaoAnaEnderecadas, "ppDBPipeline_LoteSeparacaoAnaEnderecadas",
+     &R::ppHeaderBand11BeforePrint, &R::ppDetailBand30BeforePrint},
     {15, "ppReportAlmoxarifado", &R::Q_Almoxarifado, "ppDBPipelineAlmoxarifado", &R::Q_AlmoxarifadoAna,
      "ppDBPipelineAlmoxarifadoAna", &R::Q_AlmoxarifadoAnaEnderecadas, "ppDBPipelineAnaEnderecadas",
      &R::ppHeaderBand15BeforePrint, &R::ppDetailBand38BeforePrint},
@@ -1116,6 +1119,13 @@ void EstoqueGeralRun::ppHeaderBand10BeforePrint(report::PrintContext &ctx)
     headerBeforePrint(ctx, roles);
 }
 
+void EstoqueGeralRun::ppHeaderBand11BeforePrint(report::PrintContext &ctx)
+{
+    static const HeaderRoles roles{"ppReport_LoteSeparacao", QStringLiteral("_LoteSeparacao"), QStringLiteral("Lote Separação (Sintético)"), QStringLiteral("Lote Separação (Analítico)"),
+                                   HeaderRoles::BaseDate::HidesStockDate};
+    headerBeforePrint(ctx, roles);
+}
+
 void EstoqueGeralRun::ppHeaderBand14BeforePrint(report::PrintContext &ctx)
 {
     static const HeaderRoles roles{"ppReport_DataEmbalagem", QStringLiteral("_DataEmbalagem"), titulo("Data de Embalagem / Produção", "Sintético"), titulo("Data de Embalagem / Produção", "Analítico"),
@@ -1236,6 +1246,13 @@ void EstoqueGeralRun::ppDetailBand24BeforePrint(report::PrintContext &ctx)
 void EstoqueGeralRun::ppDetailBand27BeforePrint(report::PrintContext &ctx)
 {
     static const LabelLists lists{"ppReport_Nomenclatura", &EstoqueGeralRun::Q_Nomenclatura, "ppSRL_Nomenclatura", &EstoqueGeralRun::Q_NomenclaturaAna, "ppSubReportEnderecadas_Nomenclatura", &EstoqueGeralRun::Q_NomenclaturaAnaEnderecada, "ppLblEtiquetas_Nomenclatura"};
+    detailBeforePrint(ctx, lists);
+}
+
+void EstoqueGeralRun::ppDetailBand30BeforePrint(report::PrintContext &ctx)
+{
+    // The first list has no title to switch.
+    static const LabelLists lists{"ppReport_LoteSeparacao", &EstoqueGeralRun::Q_LoteSeparacao, "ppSRLoteSeparacaoAna", &EstoqueGeralRun::Q_LoteSeparacaoAna, "ppSRLoteSeparacaoAnaEnderecadas", &EstoqueGeralRun::Q_LoteSeparacaoAnaEnderecadas};
     detailBeforePrint(ctx, lists);
 }
 

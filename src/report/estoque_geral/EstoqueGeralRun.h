@@ -138,6 +138,7 @@ public:
     void ppHeaderBand8BeforePrint(report::PrintContext &ctx);   // ppReport_TipoConservacao
     void ppHeaderBand9BeforePrint(report::PrintContext &ctx);   // ppReport_LinhaAbate
     void ppHeaderBand10BeforePrint(report::PrintContext &ctx);  // ppReport_Nomenclatura
+    void ppHeaderBand11BeforePrint(report::PrintContext &ctx);  // ppReport_LoteSeparacao
     void ppHeaderBand14BeforePrint(report::PrintContext &ctx);  // ppReport_DataEmbalagem
     void ppHeaderBand15BeforePrint(report::PrintContext &ctx);  // ppReportAlmoxarifado
 
@@ -151,6 +152,7 @@ public:
     void ppDetailBand21BeforePrint(report::PrintContext &ctx);
     void ppDetailBand24BeforePrint(report::PrintContext &ctx);
     void ppDetailBand27BeforePrint(report::PrintContext &ctx);
+    void ppDetailBand30BeforePrint(report::PrintContext &ctx);
     void ppDetailBand35BeforePrint(report::PrintContext &ctx);
     void ppDetailBand38BeforePrint(report::PrintContext &ctx);
 

@@ -162,6 +162,7 @@ private slots:
     void productColumnsByBreak();
     void productArrangementNotCarriedOver();
     void productShelfLifePrintsZero();
+    void separationLot();
 };
 
 void tst_RunLayouts::everyBreakWithATemplateHasItsLayout()
@@ -175,8 +176,9 @@ void tst_RunLayouts::everyBreakWithATemplateHasItsLayout()
         QVERIFY(EstoqueGeralRun::hasLayout(q));
         QCOMPARE(EstoqueGeralRun::reportName(q), QStringLiteral("ppReport_Produto"));
     }
-    for (int q : {13, 14})
-        QVERIFY(!EstoqueGeralRun::hasLayout(q));
+    QCOMPARE(EstoqueGeralRun::reportName(13), QStringLiteral("ppReport_LoteSeparacao"));
+    QVERIFY(EstoqueGeralRun::hasLayout(13));
+    QVERIFY(!EstoqueGeralRun::hasLayout(14));
 }
 
 void tst_RunLayouts::titleByLayout()
@@ -494,6 +496,41 @@ void tst_RunLayouts::productShelfLifePrintsZero()
     for (const report::TextItem &i : e.items(QStringLiteral("0")))
         printed += qAbs(i.rect.right() - right) < 0.05;
     QCOMPARE(printed, zeros);
+}
+
+// Separation lot: one group per lot, fixed columns, every zero blank.
+void tst_RunLayouts::separationLot()
+{
+    Env e(13);
+    e.w<RadioGroup>("rgTipoRelatorio")->setItemIndex(1);
+    e.go();
+    QVERIFY2(e.pages, qPrintable(e.messages.texts().join('|')));
+    QVERIFY(e.texts().contains(QStringLiteral("Lote Separação (Sintético)")));
+    const QStringList all = e.allTexts();
+    for (const char *cap : {"Lote:", "Qtde Caixas", "Quilos", "Dt. Produção", "Qtde Dias", "SIF", "Data Validade",
+                            "Total", "Total Geral"})
+        QVERIFY2(all.contains(QString::fromUtf8(cap)), cap);
+    QVERIFY(qAbs(leftOf(e, QStringLiteral("Qtde Dias")) - (6.35 + 109.3)) < 0.05);
+
+    Query &q = *e.run.mainQuery(13);
+    QVERIFY(q.recordCount() > 0);
+    q.setRecNo(0);
+    const QString lote = q.asString(QStringLiteral("ETIQUETA_LOTE"));
+    QVERIFY2(qAbs(leftOf(e, lote) - (6.35 + 15.6)) < 0.05, qPrintable(lote));
+    QVERIFY(all.contains(q.asString(QStringLiteral("DESCRICAO_PRODUTO"))));
+    const QString producao = q.asDateTime(QStringLiteral("DATA_PRODUCAO")).date().toString(QStringLiteral("dd/MM/yyyy"));
+    QVERIFY2(qAbs(leftOf(e, producao) - (6.35 + 84.9)) < 0.05, qPrintable(producao));
+    const QString grupo = fmt(sum(q, QStringLiteral("CAIXAS"), QStringLiteral("ETIQUETA_LOTE"), lote), "#,0;-#,0");
+    QVERIFY2(all.contains(grupo), qPrintable(grupo));
+    const QString geral = fmt(sum(q, QStringLiteral("PESO")), "#,0.000;-#,0.000");
+    QVERIFY2(sum(q, QStringLiteral("PESO")) == 0 || all.contains(geral), qPrintable(geral));
+
+    e.w<RadioGroup>("rgTipoRelatorio")->setItemIndex(0);
+    e.go();
+    QVERIFY(e.pages);
+    QVERIFY(e.texts().contains(QStringLiteral("Lote Separação (Analítico)")));
+    QVERIFY(e.allTexts().contains(QStringLiteral("Etiqueta")));
+    QVERIFY(!e.allTexts().contains(QStringLiteral("Etiquetas")));
 }
 
 QTEST_MAIN(tst_RunLayouts)
