@@ -845,6 +845,11 @@ const Layout kLayouts[] = {
     {13, "ppReport_LoteSeparacao", &R::Q_LoteSeparacao, "ppDBPipeline_LoteSeparacao", &R::Q_LoteSeparacaoAna,
      "ppDBPipeline_LoteSeparacaoAna", &R::Q_LoteSeparacaoAnaEnderecadas, "ppDBPipeline_LoteSeparacaoAnaEnderecadas",
      &R::ppHeaderBand11BeforePrint, &R::ppDetailBand30BeforePrint},
+    // The chamber-and-address break has one template per layout and no label lists.
+    {14, "ppR_CamaraEnderecoSintetico", &R::Q_CamaraEndereco, "ppDBPipelineCamaraEnderecoSintetico", nullptr, nullptr,
+     nullptr, nullptr, &R::ppHeaderBand12BeforePrint, nullptr},
+    {14, "ppR_CamaraEnderecoAnalitico", &R::Q_CamaraEndereco, "ppDBPipelineCamaraEnderecoAnalitico", nullptr, nullptr,
+     nullptr, nullptr, &R::ppHeaderBand13BeforePrint, nullptr},
     {15, "ppReportAlmoxarifado", &R::Q_Almoxarifado, "ppDBPipelineAlmoxarifado", &R::Q_AlmoxarifadoAna,
      "ppDBPipelineAlmoxarifadoAna", &R::Q_AlmoxarifadoAnaEnderecadas, "ppDBPipelineAnaEnderecadas",
      &R::ppHeaderBand15BeforePrint, &R::ppDetailBand38BeforePrint},
@@ -868,6 +873,10 @@ report::Report *EstoqueGeralRun::reportOf(int quebra)
 {
     if (!hasLayout(quebra))
         return nullptr;
+    if (quebra == 14)
+        return &loadReport(CTL(RadioGroup, rgTipoRelatorio)->itemIndex() == 0
+                               ? QStringLiteral("ppR_CamaraEnderecoAnalitico")
+                               : QStringLiteral("ppR_CamaraEnderecoSintetico"));
     return &loadReport(reportName(quebra));
 }
 
@@ -893,13 +902,15 @@ report::Report &EstoqueGeralRun::loadReport(const QString &name)
         r->setPipeline(QLatin1String(pipeline), d->pipelines.back().get());
     };
     bind(this->*(layout->main), layout->mainPipeline, {});
-    bind(this->*(layout->first), layout->firstPipeline, etiquetas);
+    if (layout->first)
+        bind(this->*(layout->first), layout->firstPipeline, etiquetas);
     if (layout->second)
         bind(this->*(layout->second), layout->secondPipeline, etiquetas);
     const auto header = layout->header;
     const auto detail = layout->detail;
     r->pageHeader->beforePrint = [this, header](report::PrintContext &c) { (this->*header)(c); };
-    r->detail->beforePrint = [this, detail](report::PrintContext &c) { (this->*detail)(c); };
+    if (detail)
+        r->detail->beforePrint = [this, detail](report::PrintContext &c) { (this->*detail)(c); };
     report::Report &ref = *r;
     d->reports.emplace(name, std::move(r));
     return ref;
@@ -1124,6 +1135,54 @@ void EstoqueGeralRun::ppHeaderBand11BeforePrint(report::PrintContext &ctx)
     static const HeaderRoles roles{"ppReport_LoteSeparacao", QStringLiteral("_LoteSeparacao"), QStringLiteral("Lote Separação (Sintético)"), QStringLiteral("Lote Separação (Analítico)"),
                                    HeaderRoles::BaseDate::HidesStockDate};
     headerBeforePrint(ctx, roles);
+}
+
+// The chamber-and-address headers: the shared summary with a fixed title,
+// plus the company, the address and the database user as labels.
+void EstoqueGeralRun::chamberAddressHeader(report::PrintContext &ctx, const HeaderRoles &roles, const char *empresa,
+                                           const char *endereco, const char *usuario)
+{
+    headerBeforePrint(ctx, roles);
+    auto el = [&ctx, &roles](const char *name) {
+        report::Element *e = ctx.element(QLatin1String(name));
+        if (!e)
+            throw std::logic_error(std::string(roles.report) + " has no element " + name);
+        return e;
+    };
+    el(empresa)->caption = QStringLiteral("( ") + CTL(QLineEdit, edt_empresa)->text() + QStringLiteral(" )")
+        + QStringLiteral(" - ") + CTL(QLabel, Label4)->text();
+
+    QString texto;
+    if (CTL(QWidget, Pnl_EstruturaEndereco)->isVisibleTo(&m_form)) {
+        auto parte = [this](const char *edit, const char *todos) {
+            const QString t = control<QLineEdit>(m_form, edit)->text();
+            return t.trimmed().isEmpty() ? QString::fromUtf8(todos) : t;
+        };
+        texto = QStringLiteral("Rua: ") + parte("Edt_CamaraRua", " <Todas> ") + QStringLiteral(" ")
+            + QStringLiteral("Coluna: ") + parte("Edt_CamaraColuna", " <Todas> ") + QStringLiteral(" ")
+            + QStringLiteral("Nível: ") + parte("Edt_CamaraNivel", " <Todos> ") + QStringLiteral(" ")
+            + QStringLiteral("Apto: ") + parte("Edt_CamaraApto", " <Todos> ");
+    } else {
+        texto = CTL(QLineEdit, Edt_Endereco)->text() + QStringLiteral(" - ") + CTL(QLabel, Lbl_Endereco)->text();
+    }
+    el(endereco)->caption = texto;
+    el(usuario)->caption = DatabaseUser(m_db);
+}
+
+void EstoqueGeralRun::ppHeaderBand12BeforePrint(report::PrintContext &ctx)
+{
+    static const QString titulo = QStringLiteral("Estoque Físico por Câmara e Endereço (Sintético)");
+    static const HeaderRoles roles{"ppR_CamaraEnderecoSintetico", QStringLiteral("_CamaraEnderecoSintetico"), titulo,
+                                   titulo, HeaderRoles::BaseDate::HidesStockDate};
+    chamberAddressHeader(ctx, roles, "ppLblEmpresa", "ppLbl_Endereco", "ppLbl_Usuario");
+}
+
+void EstoqueGeralRun::ppHeaderBand13BeforePrint(report::PrintContext &ctx)
+{
+    static const QString titulo = QStringLiteral("Estoque Físico por Câmara e Endereço (Analítico)");
+    static const HeaderRoles roles{"ppR_CamaraEnderecoAnalitico", QStringLiteral("_CamaraEnderecoAnalitico"), titulo,
+                                   titulo, HeaderRoles::BaseDate::HidesStockDate};
+    chamberAddressHeader(ctx, roles, "ppLblEmpresaAnalitico", "ppLbl_EnderecoAnalitico", "ppLbl_UsuarioAnalitico");
 }
 
 void EstoqueGeralRun::ppHeaderBand14BeforePrint(report::PrintContext &ctx)

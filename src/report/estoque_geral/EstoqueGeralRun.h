@@ -139,6 +139,8 @@ public:
     void ppHeaderBand9BeforePrint(report::PrintContext &ctx);   // ppReport_LinhaAbate
     void ppHeaderBand10BeforePrint(report::PrintContext &ctx);  // ppReport_Nomenclatura
     void ppHeaderBand11BeforePrint(report::PrintContext &ctx);  // ppReport_LoteSeparacao
+    void ppHeaderBand12BeforePrint(report::PrintContext &ctx);  // ppR_CamaraEnderecoSintetico
+    void ppHeaderBand13BeforePrint(report::PrintContext &ctx);  // ppR_CamaraEnderecoAnalitico
     void ppHeaderBand14BeforePrint(report::PrintContext &ctx);  // ppReport_DataEmbalagem
     void ppHeaderBand15BeforePrint(report::PrintContext &ctx);  // ppReportAlmoxarifado
 
@@ -165,6 +167,8 @@ private:
     struct HeaderRoles;
     struct LabelLists;
     void headerBeforePrint(report::PrintContext &ctx, const HeaderRoles &roles);
+    void chamberAddressHeader(report::PrintContext &ctx, const HeaderRoles &roles, const char *empresa,
+                              const char *endereco, const char *usuario);
     void detailBeforePrint(report::PrintContext &ctx, const LabelLists &lists);
     void prepareSummary(Query &q, const QStringList &extraOff, bool validityOrder);
     void prepareDetail(Query &q, Query &master, const DetailRules &rules);

@@ -5,6 +5,8 @@
 
 #include "StatementFixture.h"
 
+#include "data/DataRoutines.h"
+
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
 #include "platform/report/PageModel.h"
@@ -17,6 +19,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSet>
 #include <QToolButton>
 #include <QtTest>
 
@@ -163,6 +168,9 @@ private slots:
     void productArrangementNotCarriedOver();
     void productShelfLifePrintsZero();
     void separationLot();
+    void chamberAddressByLayout();
+    void chamberAddressText_data();
+    void chamberAddressText();
 };
 
 void tst_RunLayouts::everyBreakWithATemplateHasItsLayout()
@@ -177,8 +185,10 @@ void tst_RunLayouts::everyBreakWithATemplateHasItsLayout()
         QCOMPARE(EstoqueGeralRun::reportName(q), QStringLiteral("ppReport_Produto"));
     }
     QCOMPARE(EstoqueGeralRun::reportName(13), QStringLiteral("ppReport_LoteSeparacao"));
-    QVERIFY(EstoqueGeralRun::hasLayout(13));
-    QVERIFY(!EstoqueGeralRun::hasLayout(14));
+    // Every break of the form has its layout.
+    for (int q = 0; q <= 15; ++q)
+        QVERIFY2(EstoqueGeralRun::hasLayout(q), qPrintable(QString::number(q)));
+    QVERIFY(!EstoqueGeralRun::hasLayout(16));
 }
 
 void tst_RunLayouts::titleByLayout()
@@ -531,6 +541,88 @@ void tst_RunLayouts::separationLot()
     QVERIFY(e.texts().contains(QStringLiteral("Lote Separação (Analítico)")));
     QVERIFY(e.allTexts().contains(QStringLiteral("Etiqueta")));
     QVERIFY(!e.allTexts().contains(QStringLiteral("Etiquetas")));
+}
+
+// Chamber and address: the layout picks the template; totals are the query's.
+void tst_RunLayouts::chamberAddressByLayout()
+{
+    Env e(14);
+    e.w<RadioGroup>("rgTipoRelatorio")->setItemIndex(1);
+    e.go();
+    QVERIFY2(e.pages, qPrintable(e.messages.texts().join('|')));
+    QCOMPARE(e.shown->name, QStringLiteral("ppR_CamaraEnderecoSintetico"));
+    QVERIFY(e.texts().contains(QStringLiteral("Estoque Físico por Câmara e Endereço (Sintético)")));
+    QStringList all = e.allTexts();
+    Query &q = *e.run.mainQuery(14);
+    QVERIFY(q.recordCount() > 0);
+    q.setRecNo(0);
+    QVERIFY(all.contains(q.asString(QStringLiteral("DESCRICAO_CAMARA"))));
+    for (const char *f : {"TOTAL_PESO_CAMARA", "TOTAL_GERAL_PESO"}) {
+        const QString t = fmt(q.asFloat(QLatin1String(f)), "#,0.000;-#,0.000");
+        QVERIFY2(all.contains(t), qPrintable(QLatin1String(f) + ' ' + t));
+    }
+    QVERIFY(all.contains(fmt(q.asFloat(QStringLiteral("TOTAL_GERAL_CAIXA")), "#,0;-#,0")));
+    // The footer names the database user.
+    const QString user = DatabaseUser(e.fx.database());
+    QVERIFY(!user.isEmpty());
+    QVERIFY2(e.texts().contains(user), qPrintable(user));
+
+    e.w<RadioGroup>("rgTipoRelatorio")->setItemIndex(0);
+    e.go();
+    QVERIFY(e.pages);
+    QCOMPARE(e.shown->name, QStringLiteral("ppR_CamaraEnderecoAnalitico"));
+    QVERIFY(e.texts().contains(QStringLiteral("Estoque Físico por Câmara e Endereço (Analítico)")));
+    all = e.allTexts();
+    // The label count and the grand weight are the rows' count and sum.
+    const QString labels = fmt(q.recordCount(), "#,0;-#,0");
+    const QString peso = fmt(sum(q, QStringLiteral("PESO")), "#,0.000;-#,0.000");
+    QVERIFY2(all.contains(labels) && all.contains(peso), qPrintable(labels + ' ' + peso));
+    // An address prints once per product, however many labels it holds.
+    q.setRecNo(0);
+    const QString endereco = q.asString(QStringLiteral("DESCRICAO_ENDERECO"));
+    const QString produto = q.asString(QStringLiteral("CODIGO_PRODUTO"));
+    int products = 0;
+    QSet<QString> seen;
+    for (int i = 0; i < q.recordCount(); ++i) {
+        q.setRecNo(i);
+        const QString key = q.asString(QStringLiteral("DESCRICAO_CAMARA")) + '|' + q.asString(QStringLiteral("CODIGO_PRODUTO"));
+        if (q.asString(QStringLiteral("DESCRICAO_ENDERECO")) == endereco && !seen.contains(key)) {
+            seen.insert(key);
+            ++products;
+        }
+    }
+    Q_UNUSED(produto);
+    QVERIFY(!endereco.isEmpty());
+    QVERIFY(int(all.count(endereco)) <= products);
+    QVERIFY(all.count(endereco) >= 1);
+}
+
+void tst_RunLayouts::chamberAddressText_data()
+{
+    QTest::addColumn<bool>("structured");
+    QTest::addColumn<QString>("rua");
+    QTest::addColumn<QString>("expected");
+    // A blank part reads as all of them (a typed part also filters the rows).
+    QTest::newRow("structured, nothing typed") << true << " "
+        << "Rua:  <Todas>  Coluna:  <Todas>  Nível:  <Todos>  Apto:  <Todos> ";
+    QTest::newRow("plain address") << false << "" << "0 - <Todos>";
+}
+
+void tst_RunLayouts::chamberAddressText()
+{
+    QFETCH(bool, structured);
+    QFETCH(QString, rua);
+    QFETCH(QString, expected);
+    Env e(14);
+    e.w<QWidget>("Pnl_EstruturaEndereco")->setVisible(structured);
+    e.w<QLineEdit>("Edt_CamaraRua")->setText(rua);
+    if (!structured) {
+        e.w<QLineEdit>("Edt_Endereco")->setText(QStringLiteral("0"));
+        e.w<QLabel>("Lbl_Endereco")->setText(QStringLiteral("<Todos>"));
+    }
+    e.go();
+    QVERIFY2(e.pages, qPrintable(e.messages.texts().join('|')));
+    QVERIFY2(e.texts().contains(expected), qPrintable(e.texts().join('|')));
 }
 
 QTEST_MAIN(tst_RunLayouts)

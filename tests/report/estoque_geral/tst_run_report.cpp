@@ -335,7 +335,6 @@ void tst_RunReport::toolExitStatus_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("stderrHas");
     QTest::newRow("pdf of break 0") << QStringList{"--quebra", "0", "--pdf", "@out.pdf"} << 0 << "";
-    QTest::newRow("no layout yet") << QStringList{"--quebra", "14", "--pdf", "@out.pdf"} << 2 << "no report layout yet";
     QTest::newRow("refused: slaughter classification")
         << QStringList{"--quebra", "11", "--csv", "@out.csv"} << 1
         << "ATENÇÃO! A quebra por Classificação Abate só é possível para produtos do tipo Tendal.";
