@@ -36,9 +36,9 @@ struct TextMetrics::Impl
     {
         if (last && *lastSpec == f)
             return *last;
-        for (auto &[spec, m] : cache)
-            if (spec == f) {
-                lastSpec = &spec;
+        for (auto &[font, m] : cache)
+            if (font == f) {
+                lastSpec = &font;
                 last = &m;
                 return m;
             }

@@ -23,7 +23,7 @@ public:
     // Breaks a text into lines no wider than width (explicit line breaks kept).
     QStringList wrap(const FontSpec &font, const QString &text, double width, WrapMode mode);
 
-    // The QFont of a spec, with the metric twins of the usual office fonts.
+    // The QFont of a font description, with the metric twins of the usual office fonts.
     static QFont qfont(const FontSpec &font);
 
 private:

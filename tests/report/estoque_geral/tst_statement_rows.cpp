@@ -63,9 +63,9 @@ QString render(const QVariant &v, bool asDate)
 }
 
 // "COL1|COL2@d" -> one text per row; "@d" shows a day count as a date.
-QStringList project(const QList<QVariantMap> &rows, const QString &spec)
+QStringList project(const QList<QVariantMap> &rows, const QString &columns)
 {
-    const QStringList cols = spec.split('|');
+    const QStringList cols = columns.split('|');
     QStringList out;
     for (const QVariantMap &row : rows) {
         QStringList cells;
