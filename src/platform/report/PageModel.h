@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <algorithm>
 #include <vector>
 
 namespace report
@@ -52,6 +53,17 @@ struct CheckItem
     QRectF rect;
     bool checked = false;
     QRgb color = 0xff000000;
+
+    // The drawn square: three quarters of the frame's height, at its left
+    // edge and centred in height, inset by a tenth. Captions beside a check
+    // box start inside its frame, so the mark must not fill it.
+    QRectF markRect() const
+    {
+        const double side = std::min(rect.width(), rect.height()) * 0.75;
+        const double inset = side * 0.1;
+        return QRectF(rect.left() + inset, rect.top() + (rect.height() - side) / 2 + inset, side - 2 * inset,
+                      side - 2 * inset);
+    }
 };
 
 struct Page

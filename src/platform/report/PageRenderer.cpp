@@ -63,16 +63,15 @@ void drawPage(QPainter &painter, const PageModel &model, int pageIndex, QPointF 
         painter.drawLine(pt(l.p1), pt(l.p2));
     }
     for (const CheckItem &c : page.checks) {
-        const QRectF r = rc(c.rect);
-        const double side = std::min(r.width(), r.height());
-        const QRectF sq(r.left(), r.top() + (r.height() - side) / 2, side, side);
+        const QRectF sq = rc(c.markRect());
         painter.setPen(QPen(QColor::fromRgba(c.color), std::max(0.5, 0.75 * kMmPerPt * pxPerMm)));
-        painter.drawRect(sq.adjusted(side * 0.1, side * 0.1, -side * 0.1, -side * 0.1));
+        painter.drawRect(sq);
         if (c.checked) {
+            const double side = sq.width();
             QPainterPath tick;
-            tick.moveTo(sq.left() + side * 0.25, sq.top() + side * 0.52);
-            tick.lineTo(sq.left() + side * 0.43, sq.top() + side * 0.72);
-            tick.lineTo(sq.left() + side * 0.76, sq.top() + side * 0.28);
+            tick.moveTo(sq.left() + side * 0.19, sq.top() + side * 0.53);
+            tick.lineTo(sq.left() + side * 0.41, sq.top() + side * 0.78);
+            tick.lineTo(sq.left() + side * 0.83, sq.top() + side * 0.23);
             painter.setPen(QPen(QColor::fromRgba(c.color), std::max(1.0, 1.5 * kMmPerPt * pxPerMm), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter.drawPath(tick);
         }

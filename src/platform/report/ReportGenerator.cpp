@@ -737,22 +737,33 @@ struct ReportGenerator::Impl
         flow = model->pages.size() == startPage ? flowBefore + (y - y0) : flow + staticBottom;
     }
 
-    void printColumnHeaders(ChildReport &c, int cursor, double x)
+    // The column-header row of a child report on the current page: laid out
+    // once where the row starts; each column's copy prints when the column
+    // gets its first line, so a short list has no captions over empty columns.
+    struct ColumnHeaderRow
     {
+        std::vector<Placed> placed;
+        double top = 0;
+        int printed = 0;
+    };
+
+    void reserveColumnHeaders(ChildReport &c, int cursor, ColumnHeaderRow &row)
+    {
+        row.placed.clear();
+        row.top = y;
+        row.printed = 0;
         Band *h = c.columnHeader.get();
-        if (!h || !h->visible)
+        if (!h || !h->visible || !runHandler(h, cursor))
             return;
-        double maxH = 0;
-        for (int col = 0; col < std::max(1, c.columns); ++col) {
-            if (!runHandler(h, cursor))
-                continue;
-            std::vector<Placed> placed;
-            const double height = layout(planOf(h), placed);
-            putAll(placed, x + c.columnLeft(col), y, true);
-            maxH = std::max(maxH, height);
-        }
-        y += maxH;
-        flow += maxH;
+        const double height = layout(planOf(h), row.placed);
+        y += height;
+        flow += height;
+    }
+
+    void printColumnHeader(ChildReport &c, double x, int col, ColumnHeaderRow &row)
+    {
+        while (row.printed <= col)
+            putAll(row.placed, x + c.columnLeft(row.printed++), row.top, true);
     }
 
     void printChild(const Element &ce, double x0)
@@ -786,7 +797,8 @@ struct ReportGenerator::Impl
         if (t)
             printBand(t, cc, x);
         ensureSpace(headerHeight + firstRow);
-        printColumnHeaders(c, cc, x);
+        ColumnHeaderRow headers;
+        reserveColumnHeaders(c, cc, headers);
 
         int col = 0;
         double rowHeight = 0;
@@ -798,9 +810,10 @@ struct ReportGenerator::Impl
                 const double h = layout(planOf(d), placed);
                 if (col == 0 && rowTop + h > bodyBottom + kEps && rowTop > bodyTop + kEps) {
                     newPage();
-                    printColumnHeaders(c, cc, x);
+                    reserveColumnHeaders(c, cc, headers);
                     rowTop = y;
                 }
+                printColumnHeader(c, x, col, headers);
                 putAll(placed, x + c.columnLeft(col), rowTop, true);
                 rowHeight = std::max(rowHeight, h);
                 if (++col == columns) {

@@ -391,11 +391,13 @@ void TestReportEngine::childReportFourColumnsAndSecondMovesDown()
         QCOMPARE(t->rect.left(), kMargin + lefts[i % 4] + 23.5);
         QCOMPARE(t->rect.top(), top + 5 + 3.5 + 3 + (i / 4) * 3.0);
     }
-    // Column headers print at the top of every column.
+    // Column headers print at the top of every column in use: four over the
+    // six labels of row 1, one over the single label of row 2.
     int headers = 0;
     while (findText(*m, "Etiqueta", nullptr, headers))
         ++headers;
-    QCOMPARE(headers, 8);   // four per row of the main report
+    QCOMPARE(headers, 5);
+    QCOMPARE(findText(*m, "Etiqueta", nullptr, 4)->rect.left(), kMargin + 23.5);
     // The first list ends at 5 + 3.5 + 3 + 2 lines x 3 = 17.5; the second keeps its 1 mm gap.
     const TextItem *second1 = findText(*m, "Endereçadas");
     QVERIFY(second1);
