@@ -11,6 +11,7 @@
 #include "platform/report/Format.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/ReportModel.h"
+#include "platform/report/TextMetrics.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/RadioGroup.h"
@@ -171,6 +172,9 @@ private slots:
     void chamberAddressByLayout();
     void chamberAddressText_data();
     void chamberAddressText();
+    void headerGrid_data();
+    void headerGrid();
+    void pageNumbersRestartPerNomenclature();
 };
 
 void tst_RunLayouts::everyBreakWithATemplateHasItsLayout()
@@ -623,6 +627,181 @@ void tst_RunLayouts::chamberAddressText()
     e.go();
     QVERIFY2(e.pages, qPrintable(e.messages.texts().join('|')));
     QVERIFY2(e.texts().contains(expected), qPrintable(e.texts().join('|')));
+}
+
+namespace
+{
+// Where a text's glyphs stand on the page: its measured width placed by its
+// alignment inside the frame, one line high.
+QRectF inkOf(const report::PageModel &m, const report::TextItem &t, report::TextMetrics &metrics)
+{
+    const report::FontSpec &f = m.fonts.at(t.font);
+    const double w = metrics.width(f, t.text);
+    const double h = metrics.lineHeight(f);
+    double x = t.rect.left();
+    if (t.align == report::Align::Right)
+        x = t.rect.right() - w;
+    else if (t.align == report::Align::Center)
+        x = t.rect.center().x() - w / 2;
+    return QRectF(x, t.rect.top(), w, h);
+}
+
+// Collisions in the filter grid of a page: texts whose glyphs meet, check
+// marks that meet a text, and texts that cross the line under the grid.
+QStringList gridCollisions(const report::PageModel &m, int page)
+{
+    const report::Page &p = m.pages.at(page);
+    std::vector<double> ys;
+    for (const report::LineItem &l : p.lines)
+        if (l.p1.y() == l.p2.y())
+            ys.push_back(l.p1.y());
+    std::sort(ys.begin(), ys.end());
+    if (ys.size() < 2)
+        return {QStringLiteral("no grid lines")};
+    const double top = ys[0];
+    const double bottom = *std::find_if(ys.begin(), ys.end(), [&](double y) { return y > top + 10; });
+    report::TextMetrics metrics;
+    QList<QPair<QString, QRectF>> inks;
+    for (const report::TextItem &t : p.texts)
+        if (!t.text.isEmpty() && t.rect.top() > top && t.rect.top() < bottom)
+            inks << qMakePair(t.text, inkOf(m, t, metrics));
+    QStringList out;
+    const double eps = 0.05;
+    for (int i = 0; i < inks.size(); ++i) {
+        const QRectF &a = inks[i].second;
+        if (a.bottom() > bottom + eps)
+            out << QStringLiteral("'%1' crosses the line at %2").arg(inks[i].first).arg(bottom);
+        for (int j = i + 1; j < inks.size(); ++j)
+            if (a.adjusted(eps, eps, -eps, -eps).intersects(inks[j].second))
+                out << QStringLiteral("'%1' meets '%2'").arg(inks[i].first, inks[j].first);
+        for (const report::CheckItem &c : p.checks)
+            if (c.markRect().intersects(a.adjusted(eps, eps, -eps, -eps)))
+                out << QStringLiteral("a check box meets '%1'").arg(inks[i].first);
+    }
+    return out;
+}
+}
+
+// Every optional row of the header shown at once, with the blocked-production
+// mark reading its third state: nothing in the filter grid runs into anything
+// else, in any template.
+void tst_RunLayouts::headerGrid_data()
+{
+    QTest::addColumn<int>("quebra");
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<QString>("report");
+    const struct { int quebra; int layout; const char *report; } rows[] = {
+        {0, 1, "ppReport_Linha"}, {1, 1, "ppReport_Contrato"}, {2, 1, "ppReport_Data"},
+        {3, 1, "ppReport_DataEmbalagem"}, {4, 1, "ppReport_Produto"}, {5, 1, "ppReport_Camara"},
+        {6, 1, "ppReport_Rastreabilidade"}, {9, 1, "ppReport_Grupo"}, {10, 1, "ppReport_TipoConservacao"},
+        {11, 1, "ppReport_LinhaAbate"}, {12, 1, "ppReport_Nomenclatura"}, {13, 1, "ppReport_LoteSeparacao"},
+        {14, 1, "ppR_CamaraEnderecoSintetico"}, {14, 0, "ppR_CamaraEnderecoAnalitico"},
+        {15, 1, "ppReportAlmoxarifado"},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.report) << r.quebra << r.layout << QString::fromLatin1(r.report);
+}
+
+void tst_RunLayouts::headerGrid()
+{
+    QFETCH(int, quebra);
+    QFETCH(int, layout);
+    QFETCH(QString, report);
+    Env e(quebra);
+    e.fx.exec(QStringLiteral("INSERT INTO NUVRA_VEN__PRODUTO_MIX VALUES (3, 'MIX TODOS');"
+                             "INSERT INTO NUVRA_VEN__PRODUTO_MIX_ITEM VALUES (3, 1001), (3, 1002), (3, 1003),"
+                             " (3, 1004), (3, 1005);"));
+    e.w<RadioGroup>("rgTipoRelatorio")->setItemIndex(layout);
+    e.w<QCheckBox>("ckbMixProduto")->setChecked(true);
+    e.w<QLineEdit>("edtMixProduto")->setText(QStringLiteral("3"));
+    e.w<QCheckBox>("Chk_Periodo")->setChecked(true);
+    e.w<DateEdit>("DT_Inicial")->setDate(StatementFixture::day(1, 5));
+    e.w<DateEdit>("DT_Final")->setDate(StatementFixture::day(20, 5));
+    e.w<QCheckBox>("chk_dataEmbalagem")->setChecked(true);
+    e.w<DateEdit>("DT_EmbalagemInicio")->setDate(StatementFixture::day(1, 5));
+    e.w<DateEdit>("DT_EmbalagemFim")->setDate(StatementFixture::day(20, 5));
+    e.w<QCheckBox>("ckbDataBase")->setChecked(true);
+    e.w<DateEdit>("edtDataBase")->setDate(StatementFixture::day(20, 5));
+    e.w<QCheckBox>("chkListarSomenteCaixasDisponivel")->setChecked(true);
+    e.w<RadioGroup>("grpbxProducaoBloqueada")->setItemIndex(2);
+    e.go();
+    QVERIFY2(e.pages, qPrintable(e.messages.texts().join('|')));
+    QCOMPARE(e.shown->name, report);
+    const QStringList texts = e.texts();
+    for (const char *row : {"Mix de Produto:", "Data Base:", "Produção:", "Embalagem:"})
+        QVERIFY2(texts.contains(QString::fromUtf8(row)), row);
+    QCOMPARE(texts.contains(QStringLiteral("Endereço:")), quebra == 14);
+    QVERIFY(texts.contains(QStringLiteral("Listar Caixas somente com produção \"Bloqueada\"")));
+    const auto &checks = e.pages->pages[0].checks;
+    QCOMPARE(checks.size(), size_t(2));
+    QVERIFY(checks[0].checked && checks[1].checked);
+    const QStringList collisions = gridCollisions(*e.pages, 0);
+    QVERIFY2(collisions.isEmpty(), qPrintable(collisions.join('\n')));
+
+    // "Não Listar" takes the second mark and its caption away.
+    e.w<RadioGroup>("grpbxProducaoBloqueada")->setItemIndex(1);
+    e.go();
+    QVERIFY(e.pages);
+    QCOMPARE(e.pages->pages[0].checks.size(), size_t(1));
+    for (const QString &t : e.texts())
+        QVERIFY2(!t.startsWith(QStringLiteral("Listar Caixas")), qPrintable(t));
+}
+
+// Numbering restarts at each nomenclature: with a nomenclature's list
+// running over a page, its pages read 1 and 2 of 2, and the next one starts
+// again at page 1 of its own count.
+void tst_RunLayouts::pageNumbersRestartPerNomenclature()
+{
+    Env e(12);
+    e.w<RadioGroup>("rgTipoRelatorio")->setItemIndex(0);
+    // Copies of the hanging piece filed under the first slaughter
+    // nomenclature: four labels to a list line, 400 of them fill more than a page.
+    e.fx.exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+        "INSERT INTO NUVRA__V_POSICAO_ETIQUETA SELECT 1000 + n.i, TIPO, TIPO_CLASSIFICACAO, CANCELADO,"
+        " EXPEDIDO, LIBERADO_ENTRADA, LIBERADO_SAIDA, BLOQUEADO, DATA_PRODUCAO, DATA_ETIQUETA,"
+        " DATA_MOVIMENTACAO_SAIDA, DATA_VALIDADE, CODIGO_PRODUTO, SEQUENCIAL_PRODUTO, DESCRICAO_PRODUTO,"
+        " SEQUENCIAL_LINHA, CODIGO_ALMOXARIFADO, ID_CAMARA, ID_ORDEM_VENDA, CODIGO_SIF, ESPECIE_MOVIMENTO,"
+        " ID_TIPO_CONSERVACAO, PESO, QUANTIDADE, 1000 + n.i, CODIGO_MATERIAL, ID_TABELA_PCP,"
+        " ID_ITEM_TABELA_PCP, ID_NOMENCLATURA_ABATE, ID_QUALIDADE_CARCACA, ID_ENDERECO_ALMOXARIFADO, ID_PALLET"
+        " FROM NUVRA__V_POSICAO_ETIQUETA, n WHERE ID = 10"));
+    e.go();
+    QVERIFY2(e.pages, qPrintable(e.messages.texts().join('|')));
+    Query &q = *e.run.mainQuery(12);
+    QStringList nomenclatures;
+    for (int i = 0; i < q.recordCount(); ++i) {
+        q.setRecNo(i);
+        const QString n = q.asString(QStringLiteral("NOMENCLATURA"));
+        if (!nomenclatures.contains(n))
+            nomenclatures << n;
+    }
+    QVERIFY2(nomenclatures.size() >= 2, qPrintable(nomenclatures.join('|')));
+
+    // Split the pages where their numbers restart.
+    QList<QStringList> runs;
+    QStringList firstPages;
+    bool longRun = false;
+    for (int i = 0; i < e.pages->pageCount(); ++i) {
+        const QStringList t = e.texts(i);
+        const auto it = std::find_if(t.begin(), t.end(), [](const QString &s) { return s.startsWith(QStringLiteral("Página ")); });
+        QVERIFY2(it != t.end(), qPrintable(QString::number(i)));
+        if (it->startsWith(QStringLiteral("Página 1 de"))) {
+            runs.append(QStringList());
+            firstPages << t.join('|');
+        }
+        QVERIFY(!runs.isEmpty());
+        runs.last() << *it;
+    }
+    QCOMPARE(runs.size(), nomenclatures.size());
+    for (int r = 0; r < runs.size(); ++r) {
+        QStringList expected;
+        for (int i = 1; i <= runs[r].size(); ++i)
+            expected << QStringLiteral("Página %1 de %2").arg(i).arg(runs[r].size());
+        QCOMPARE(runs[r], expected);
+        longRun = longRun || runs[r].size() > 1;
+        QVERIFY2(firstPages[r].contains(nomenclatures[r]), qPrintable(nomenclatures[r]));
+    }
+    QVERIFY(longRun);
 }
 
 QTEST_MAIN(tst_RunLayouts)
