@@ -172,6 +172,8 @@ private slots:
     void chamberAddressByLayout();
     void chamberAddressText_data();
     void chamberAddressText();
+    void zeroQuantities_data() { addCases(); }
+    void zeroQuantities();
     void headerGrid_data();
     void headerGrid();
     void pageNumbersRestartPerNomenclature();
@@ -627,6 +629,48 @@ void tst_RunLayouts::chamberAddressText()
     e.go();
     QVERIFY2(e.pages, qPrintable(e.messages.texts().join('|')));
     QVERIFY2(e.texts().contains(expected), qPrintable(e.texts().join('|')));
+}
+
+// A hanging-box label without weight, of a product of its own: its row holds
+// counts of one and zero weights. Zeros print blank, and a zero average too,
+// except in the traceability report, which prints it as "0,0".
+void tst_RunLayouts::zeroQuantities()
+{
+    QFETCH(int, index);
+    const Case &c = kCases[index];
+    Env e(c.quebra);
+    // A copy of box 15 (Tendal, a quarter of carcass 1 once the quarter row
+    // is added) unaddressed and in no chamber.
+    e.fx.exec(QStringLiteral(
+        "INSERT INTO NUVRA__V_POSICAO_ETIQUETA SELECT 2000, TIPO, TIPO_CLASSIFICACAO, CANCELADO, EXPEDIDO,"
+        " LIBERADO_ENTRADA, LIBERADO_SAIDA, BLOQUEADO, DATA_PRODUCAO, DATA_ETIQUETA, DATA_MOVIMENTACAO_SAIDA,"
+        " DATA_VALIDADE, '99', 1099, 'SEM PESO', SEQUENCIAL_LINHA, CODIGO_ALMOXARIFADO, NULL, ID_ORDEM_VENDA,"
+        " CODIGO_SIF, ESPECIE_MOVIMENTO, ID_TIPO_CONSERVACAO, NULL, 1, 2000, CODIGO_MATERIAL, ID_TABELA_PCP,"
+        " ID_ITEM_TABELA_PCP, ID_NOMENCLATURA_ABATE, ID_QUALIDADE_CARCACA, NULL, NULL"
+        " FROM NUVRA__V_POSICAO_ETIQUETA WHERE ID = 15;"
+        "INSERT INTO NUVRA_PCP__QUARTEIO (ID_QUARTEIO, ID_LOTE_ENTRADA, ID_REGISTRO_ABATE, BANDA) VALUES (9, 2000, 1, 1);"));
+    e.go();
+    QVERIFY2(e.pages, qPrintable(e.messages.texts().join('|')));
+
+    // The grid starts at the unaddressed boxes' column.
+    double gridLeft = -1;
+    for (const auto &el : e.shown->detail->elements)
+        if (el->field == QLatin1String("CAIXAS_NAO_END"))
+            gridLeft = el->left + 6.35;
+    QVERIFY(gridLeft > 0);
+    const QList<report::TextItem> names = e.items(QStringLiteral("SEM PESO"));
+    QCOMPARE(names.size(), 1);
+    const double line = names.first().rect.top();
+    QStringList row;
+    for (const report::Page &p : e.pages->pages)
+        for (const report::TextItem &t : p.texts)
+            if (qAbs(t.rect.top() - line) < 0.05 && t.rect.left() >= gridLeft - 0.05 && !t.text.isEmpty())
+                row << t.text;
+    // Unaddressed boxes and pieces, total boxes and pieces.
+    QStringList expected{"1", "1", "1", "1"};
+    if (c.quebra == 6)
+        expected << fmt(0, "#,0.0;-#,0.0");   // "0,0" with a decimal comma
+    QCOMPARE(row, expected);
 }
 
 namespace
