@@ -1,7 +1,9 @@
 #pragma once
 
+class QAbstractItemView;
 class QAction;
 class QLineEdit;
+class QMenu;
 class QWidget;
 
 // Keys of the lookup dialogs. The menu items show their shortcuts, but the
@@ -15,4 +17,16 @@ struct PesquisaAtalhos
     QAction *localizar = nullptr; // Enter in the search text
 
     void instala(QWidget *janela, QLineEdit *wordSearch) const;
+};
+
+// The two context menus of the lookup dialogs, built alike in all three: the
+// grid's ("&Localizar" F3, "OK" Enter, "Cancela" Esc, also the window's) and
+// the search text's ("Localizar" Enter), with their keys installed.
+struct PesquisaMenus
+{
+    QMenu *grade = nullptr;   // PopupMenu1
+    QMenu *busca = nullptr;   // PopupMenu2
+    PesquisaAtalhos acoes;
+
+    static PesquisaMenus cria(QWidget *janela, QLineEdit *wordSearch, QAbstractItemView *grid);
 };

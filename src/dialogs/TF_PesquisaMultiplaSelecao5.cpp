@@ -36,33 +36,13 @@ TF_PesquisaMultiplaSelecao5::TF_PesquisaMultiplaSelecao5(QWidget *parent, Databa
             &TF_PesquisaMultiplaSelecao5::selecaoMudou);
     connect(m_modelo, &QAbstractItemModel::modelReset, this, [this] { m_selecao.clear(); });
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = PopupMenu1->addAction(QStringLiteral("&Localizar"));
-    Pesquisar1->setObjectName(QStringLiteral("Pesquisar1"));
-    Pesquisar1->setShortcut(QKeySequence(Qt::Key_F3));
-    PopupMenu1->addSeparator();
-    OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
-    OK1->setObjectName(QStringLiteral("OK1"));
-    OK1->setShortcut(QKeySequence(Qt::Key_Return));
-    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
-    Cancela1->setObjectName(QStringLiteral("Cancela1"));
-    Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = PopupMenu2->addAction(QStringLiteral("Localizar"));
-    Localizar1->setObjectName(QStringLiteral("Localizar1"));
-    Localizar1->setShortcut(QKeySequence(Qt::Key_Return));
-    for (QAction *a : {Pesquisar1, OK1, Cancela1, Localizar1})
-        a->setShortcutVisibleInContextMenu(true);
-
-    ui->Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ui->Word_Search, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu2->exec(ui->Word_Search->mapToGlobal(p)); });
-    connect(ui->DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu1->exec(ui->DBGrid1->viewport()->mapToGlobal(p)); });
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu1->exec(mapToGlobal(p)); });
+    const PesquisaMenus menus = PesquisaMenus::cria(this, ui->Word_Search, ui->DBGrid1);
+    PopupMenu1 = menus.grade;
+    PopupMenu2 = menus.busca;
+    Pesquisar1 = menus.acoes.pesquisar;
+    OK1 = menus.acoes.ok;
+    Cancela1 = menus.acoes.cancela;
+    Localizar1 = menus.acoes.localizar;
 
     connect(Pesquisar1, &QAction::triggered, this, &TF_PesquisaMultiplaSelecao5::Pesquisar1Click);
     connect(OK1, &QAction::triggered, this, &TF_PesquisaMultiplaSelecao5::OK1Click);
@@ -76,8 +56,6 @@ TF_PesquisaMultiplaSelecao5::TF_PesquisaMultiplaSelecao5(QWidget *parent, Databa
     connect(ui->DBGrid1, &QAbstractItemView::doubleClicked, this, &TF_PesquisaMultiplaSelecao5::DBGrid1DblClick);
     connect(ui->DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TF_PesquisaMultiplaSelecao5::DBGrid1TitleClick);
-
-    PesquisaAtalhos{Pesquisar1, OK1, Cancela1, Localizar1}.instala(this, ui->Word_Search);
 
     setDatabase(database);
 }
