@@ -586,7 +586,6 @@ void tst_RunLayouts::chamberAddressByLayout()
     // An address prints once per product, however many labels it holds.
     q.setRecNo(0);
     const QString endereco = q.asString(QStringLiteral("DESCRICAO_ENDERECO"));
-    const QString produto = q.asString(QStringLiteral("CODIGO_PRODUTO"));
     int products = 0;
     QSet<QString> seen;
     for (int i = 0; i < q.recordCount(); ++i) {
@@ -597,7 +596,6 @@ void tst_RunLayouts::chamberAddressByLayout()
             ++products;
         }
     }
-    Q_UNUSED(produto);
     QVERIFY(!endereco.isEmpty());
     QVERIFY(int(all.count(endereco)) <= products);
     QVERIFY(all.count(endereco) >= 1);
