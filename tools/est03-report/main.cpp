@@ -187,9 +187,9 @@ int main(int argc, char **argv)
     const int quebra = p.value(oQuebra).toInt(&ok);
     if (!ok || quebra < 0 || quebra > 15)
         usage(QStringLiteral("--quebra takes 0 to 15"));
-    if (p.isSet(oPdf) && !EstoqueGeralRun::hasLayout(quebra)) {
+    if (p.isSet(oPdf) && !EstoqueGeralLayouts::hasLayout(quebra)) {
         std::fprintf(stderr, "est03-report: break %d (%s) has no report layout yet; --csv writes its rows\n", quebra,
-                     qPrintable(EstoqueGeralRun::reportName(quebra)));
+                     qPrintable(EstoqueGeralLayouts::reportName(quebra)));
         return 2;
     }
     if (!QFile::exists(p.value(oDb)))
@@ -352,7 +352,7 @@ int main(int argc, char **argv)
                 QFile f(p.value(oCsv));
                 if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
                     throw std::runtime_error(QStringLiteral("cannot write %1").arg(f.fileName()).toStdString());
-                f.write(EstoqueGeralCsv::write(*run.mainQuery(q)).toUtf8());
+                f.write(EstoqueGeralCsv::write(*run.preparation().mainQuery(q)).toUtf8());
                 written = true;
                 return;
             }

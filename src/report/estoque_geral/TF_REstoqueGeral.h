@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/estoque_geral/EstoqueGeralRunState.h"
 #include "report/output/TF_Print_Form5.h"
 
 #include <QString>
@@ -19,8 +20,9 @@ class QLineEdit;
 // The window of report EST03, "Estoque Físico de Produto Acabado": every
 // filter of the report, the break, the layout and the order. The controls are
 // the filter record: other code reads a filter from its control (found by
-// its objectName) at the moment of use.
-class TF_REstoqueGeral : public TF_Print_Form5
+// its objectName) at the moment of use. The window carries the run state
+// (EstoqueGeralRunState) that its run writes and the address field sets.
+class TF_REstoqueGeral : public TF_Print_Form5, public EstoqueGeralRunState
 {
     Q_OBJECT
 
@@ -35,19 +37,8 @@ public:
     // preparation and the dispatcher. Made on first use.
     EstoqueGeralRun &run();
 
-    // Run state: written by the run of a report (and V_Id_EnderecoAlmoxarifado
-    // by the address field), read by the statements' preparation and the
-    // report headers. The only filter values kept apart from the controls.
-    double v_sequencialLinha = 0;
-    double vUtilizaFiltroLote = 0;
-    double vUtilizaFiltroSIF = 0;
-    double vUtilizaFiltroEspecieMovimento = 0;
-    double vUtilizaFiltroMixProduto = 0;
-    double vUtilizaFiltroDataBase = 0;
-    QString cabecalhoSIF;
-    QString cabecalhoEspecieMovimento;
-    QString cabecalhoMixProduto;
-    QString V_Id_EnderecoAlmoxarifado;
+    // The chamber the typed address belongs to (the address panel clears the
+    // address when the chamber changes).
     QString V_CodigoCamara;
 
     // Shows on a report's check box and label the choice of
@@ -138,26 +129,5 @@ private:
 template<class Element>
 void TF_REstoqueGeral::MarcaProducaoBloqueada(Element *Caixa, Element *Rotulo) const
 {
-    switch (producaoBloqueadaIndex()) {
-    case 0:
-        Caixa->visible = true;
-        Caixa->checked = true;
-        Rotulo->visible = true;
-        Rotulo->caption = QStringLiteral("Listar Caixas com produção \"Bloqueada\"");
-        break;
-    case 1:
-        Caixa->visible = false;
-        Caixa->checked = false;
-        Rotulo->visible = false;
-        Rotulo->caption = QString();
-        break;
-    case 2:
-        Caixa->visible = true;
-        Caixa->checked = true;
-        Rotulo->visible = true;
-        Rotulo->caption = QStringLiteral("Listar Caixas somente com produção \"Bloqueada\"");
-        break;
-    default:
-        break;
-    }
+    marcaProducaoBloqueada(producaoBloqueadaIndex(), Caixa, Rotulo);
 }

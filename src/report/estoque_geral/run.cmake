@@ -1,7 +1,14 @@
-# The run of report EST03: statement preparation, run dispatcher, report layouts.
-# The window owns its run, so both live in the window's library; the name
-# est03_estoque_run stays for the tools and tests that use the run directly.
-target_sources(est03_estoque_form PRIVATE
+# The run of report EST03: the filters read from the window, the statements'
+# preparation, the report layouts and the run dispatcher. The window
+# (est03_estoque_form) owns a run; the run never needs the window's class.
+add_library(est03_estoque_run STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralRunState.h
+  ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralFilters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralFilters.h
+  ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralPreparation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralPreparation.h
+  ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralLayouts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralLayouts.h
   ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralRun.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralRun.h
   ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralCsv.cpp
@@ -10,8 +17,6 @@ target_sources(est03_estoque_form PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralPipeline.h
   ${CMAKE_CURRENT_LIST_DIR}/templates/estoque_templates.qrc
 )
-target_link_libraries(est03_estoque_form PUBLIC est03_preview est03_report_engine
+target_include_directories(est03_estoque_run PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(est03_estoque_run PUBLIC est03_printform est03_preview est03_report_engine
   est03_dataroutines est03_sqlswitch est03_statements est03_db est03_ui Qt6::Widgets Qt6::PrintSupport)
-
-add_library(est03_estoque_run INTERFACE)
-target_link_libraries(est03_estoque_run INTERFACE est03_estoque_form)

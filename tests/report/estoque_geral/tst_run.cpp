@@ -164,13 +164,13 @@ void tst_Run::defaultsBreak0()
     QCOMPARE(e.form.cabecalhoSIF, QStringLiteral("<Todos>"));
     QCOMPARE(e.form.cabecalhoEspecieMovimento, QStringLiteral("<Todos>"));
     QCOMPARE(e.form.cabecalhoMixProduto, QString());
-    QVERIFY(e.run.Q_Linha.isOpen());
-    QCOMPARE(e.run.Q_Linha.param(QStringLiteral("P_LINHA")).toDouble(), 0.0);
-    QCOMPARE(blocksOn(e.run.Q_Linha), QStringList{QStringLiteral("P_ORDER_CODIGO")});
+    QVERIFY(e.run.preparation().Q_Linha.isOpen());
+    QCOMPARE(e.run.preparation().Q_Linha.param(QStringLiteral("P_LINHA")).toDouble(), 0.0);
+    QCOMPARE(blocksOn(e.run.preparation().Q_Linha), QStringList{QStringLiteral("P_ORDER_CODIGO")});
     // The same rows as the statement run by hand with default filters.
     const auto expected = e.fx.run(QStringLiteral("Q_Linha"), {QStringLiteral("P_ORDER_CODIGO")});
-    QCOMPARE(e.run.Q_Linha.recordCount(), expected.size());
-    QVERIFY(e.run.Q_Linha.recordCount() > 0);
+    QCOMPARE(e.run.preparation().Q_Linha.recordCount(), expected.size());
+    QVERIFY(e.run.preparation().Q_Linha.recordCount() > 0);
 }
 
 void tst_Run::sifMemo_data()
@@ -205,7 +205,7 @@ void tst_Run::sifMemo()
     QCOMPARE(e.form.vUtilizaFiltroSIF, flag);
     QCOMPARE(e.form.cabecalhoSIF, header);
     QCOMPARE(e.outputs, 1);   // a bad line does not stop the run
-    QCOMPARE(e.run.Q_Linha.param(QStringLiteral("FILTRA_SIF")).toDouble(), flag);
+    QCOMPARE(e.run.preparation().Q_Linha.param(QStringLiteral("FILTRA_SIF")).toDouble(), flag);
 }
 
 void tst_Run::movementKindsKeepTheirText()
@@ -220,7 +220,7 @@ void tst_Run::movementKindsKeepTheirText()
     QCOMPARE(e.inList(1), QVariantList{77.0});
     QCOMPARE(e.form.vUtilizaFiltroLote, 1.0);
     QCOMPARE(e.messages.texts(), QStringList{QStringLiteral("Campo Inválido: x")});
-    QVERIFY(blocksOn(e.run.Q_Linha).contains(QStringLiteral("P_ESPECIE_MOVIMENTO")));
+    QVERIFY(blocksOn(e.run.preparation().Q_Linha).contains(QStringLiteral("P_ESPECIE_MOVIMENTO")));
 }
 
 void tst_Run::productMix_data()
@@ -254,11 +254,11 @@ void tst_Run::productMix()
     QCOMPARE(e.inList(4), products);
     QCOMPARE(e.form.vUtilizaFiltroMixProduto, 1.0);
     QCOMPARE(e.form.cabecalhoMixProduto, mix + QStringLiteral(" - MIX CHURRASCO"));
-    QVERIFY(blocksOn(e.run.Q_Linha).contains(QStringLiteral("P_MIX_PRODUTO")));
+    QVERIFY(blocksOn(e.run.preparation().Q_Linha).contains(QStringLiteral("P_MIX_PRODUTO")));
     QSet<double> listed;
-    for (int i = 0; i < e.run.Q_Linha.recordCount(); ++i) {
-        e.run.Q_Linha.setRecNo(i);
-        listed << e.run.Q_Linha.asFloat(QStringLiteral("SEQUENCIAL_PRODUTO"));
+    for (int i = 0; i < e.run.preparation().Q_Linha.recordCount(); ++i) {
+        e.run.preparation().Q_Linha.setRecNo(i);
+        listed << e.run.preparation().Q_Linha.asFloat(QStringLiteral("SEQUENCIAL_PRODUTO"));
     }
     QSet<double> wanted;
     for (const QVariant &v : products)
@@ -294,9 +294,9 @@ void tst_Run::break11()
     // Refused before the IN-lists are touched.
     QCOMPARE(e.inList(1), runs ? QVariantList() : QVariantList{5.0});
     if (runs) {
-        QVERIFY(e.run.qryLinhaAbate.isOpen());
-        QVERIFY(!e.run.qryLinhaAbate.hasParam(QStringLiteral("P_DESOSSA")));
-        QCOMPARE(e.run.qryLinhaAbate.param(QStringLiteral("P_TENDAL")).toDouble(), 1.0);
+        QVERIFY(e.run.preparation().qryLinhaAbate.isOpen());
+        QVERIFY(!e.run.preparation().qryLinhaAbate.hasParam(QStringLiteral("P_DESOSSA")));
+        QCOMPARE(e.run.preparation().qryLinhaAbate.param(QStringLiteral("P_TENDAL")).toDouble(), 1.0);
         QVERIFY(e.report);   // the slaughter-classification layout
     }
 }
@@ -322,9 +322,9 @@ void tst_Run::groupingByBreak()
     Env e;
     e.set(QStringLiteral("cmbQuebra"), quebra);
     e.go();
-    Query *q = e.run.query(statement);
+    Query *q = e.run.preparation().query(statement);
     QVERIFY(q && q->isOpen());
-    QCOMPARE(e.run.mainQuery(quebra), q);
+    QCOMPARE(e.run.preparation().mainQuery(quebra), q);
     QCOMPARE(q->param(QStringLiteral("AGRUPA_SIF")).toDouble(), sif);
     QCOMPARE(q->param(QStringLiteral("AGRUPA_VALIDADE")).toDouble(), validade);
 }
@@ -340,8 +340,8 @@ void tst_Run::productionDaysRewrite()
     e.go();
     QCOMPARE(e.w<QLineEdit>("EdtDiasEstoqueFim")->text(), QStringLiteral("19"));
     QCOMPARE(e.outputs, 1);
-    QCOMPARE(e.run.Q_Linha.param(QStringLiteral("P_DIA_ESTOQUE_FIM")).toDouble(), 19.0);
-    QVERIFY(blocksOn(e.run.Q_Linha).contains(QStringLiteral("P_DATA")));
+    QCOMPARE(e.run.preparation().Q_Linha.param(QStringLiteral("P_DIA_ESTOQUE_FIM")).toDouble(), 19.0);
+    QVERIFY(blocksOn(e.run.preparation().Q_Linha).contains(QStringLiteral("P_DATA")));
 
     // The rewritten value is then checked against the initial days.
     e.set(QStringLiteral("EdtDiasEstoqueIni"), QStringLiteral("25"));
@@ -460,9 +460,9 @@ void tst_Run::baseDate()
         return;
     }
     // An empty base date: the block is on with a NULL date and lists nothing.
-    QVERIFY(blocksOn(e.run.Q_Linha).contains(QStringLiteral("P_DATA_BASE")));
-    QVERIFY(e.run.Q_Linha.param(QStringLiteral("DATA_BASE")).isNull());
-    QCOMPARE(e.run.Q_Linha.recordCount(), 0);
+    QVERIFY(blocksOn(e.run.preparation().Q_Linha).contains(QStringLiteral("P_DATA_BASE")));
+    QVERIFY(e.run.preparation().Q_Linha.param(QStringLiteral("DATA_BASE")).isNull());
+    QCOMPARE(e.run.preparation().Q_Linha.recordCount(), 0);
 }
 
 void tst_Run::unknownLineReachesTheErrorHandler()
@@ -474,11 +474,11 @@ void tst_Run::unknownLineReachesTheErrorHandler()
     e.set(QStringLiteral("edLinha"), QStringLiteral("12"));
     e.go();
     QCOMPARE(e.form.v_sequencialLinha, 1.0);
-    QCOMPARE(e.run.Q_Linha.param(QStringLiteral("P_LINHA")).toDouble(), 1.0);
-    QCOMPARE(blocksOn(e.run.Q_Linha), (QStringList{QStringLiteral("P_LINHA"), QStringLiteral("P_ORDER_CODIGO")}));
-    for (int i = 0; i < e.run.Q_Linha.recordCount(); ++i) {
-        e.run.Q_Linha.setRecNo(i);
-        QCOMPARE(e.run.Q_Linha.asFloat(QStringLiteral("SEQUENCIAL_LINHA")), 1.0);
+    QCOMPARE(e.run.preparation().Q_Linha.param(QStringLiteral("P_LINHA")).toDouble(), 1.0);
+    QCOMPARE(blocksOn(e.run.preparation().Q_Linha), (QStringList{QStringLiteral("P_LINHA"), QStringLiteral("P_ORDER_CODIGO")}));
+    for (int i = 0; i < e.run.preparation().Q_Linha.recordCount(); ++i) {
+        e.run.preparation().Q_Linha.setRecNo(i);
+        QCOMPARE(e.run.preparation().Q_Linha.asFloat(QStringLiteral("SEQUENCIAL_LINHA")), 1.0);
     }
 }
 
@@ -626,9 +626,9 @@ void tst_Run::preparation()
     e.setAll(filters);
     e.go();
     QVERIFY2(e.messages.texts().isEmpty(), qPrintable(e.messages.texts().join('\n')));
-    Query *q = e.run.query(statement);
+    Query *q = e.run.preparation().query(statement);
     QVERIFY(q);
-    Query *master = e.run.mainQuery(quebra);
+    Query *master = e.run.preparation().mainQuery(quebra);
     if (q != master) {
         // Put the master on the first row matching FIELD=value ("" = NULL).
         if (!masterWhere.isEmpty()) {
@@ -683,7 +683,7 @@ void tst_Run::everyHandler()
     QFETCH(QString, statement);
     QFETCH(bool, all);
     Env e;
-    Query *q = e.run.query(statement);
+    Query *q = e.run.preparation().query(statement);
     QVERIFY(q);
     QVERIFY(q->beforeOpen);
     const Preparation prep = preparationOf(statement);
@@ -765,10 +765,10 @@ void tst_Run::previewAndPrintBindTheSame()
     e.set(QStringLiteral("rgOrdenacao"), 1);
     auto snapshot = [&e] {
         QVariantMap s;
-        for (const QString &n : e.run.Q_Linha.paramNames())
-            s.insert(n, e.run.Q_Linha.param(n));
-        s.insert(QStringLiteral("#sql"), e.run.Q_Linha.sqlText());
-        s.insert(QStringLiteral("#rows"), e.run.Q_Linha.recordCount());
+        for (const QString &n : e.run.preparation().Q_Linha.paramNames())
+            s.insert(n, e.run.preparation().Q_Linha.param(n));
+        s.insert(QStringLiteral("#sql"), e.run.preparation().Q_Linha.sqlText());
+        s.insert(QStringLiteral("#rows"), e.run.preparation().Q_Linha.recordCount());
         for (int k = 1; k <= 4; ++k)
             s.insert(QStringLiteral("#key%1").arg(k), e.inList(k));
         return s;

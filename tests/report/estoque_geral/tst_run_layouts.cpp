@@ -182,19 +182,19 @@ private slots:
 void tst_RunLayouts::everyBreakWithATemplateHasItsLayout()
 {
     for (const Case &c : kCases) {
-        QVERIFY2(EstoqueGeralRun::hasLayout(c.quebra), c.report);
-        QCOMPARE(EstoqueGeralRun::reportName(c.quebra), QLatin1String(c.report));
+        QVERIFY2(EstoqueGeralLayouts::hasLayout(c.quebra), c.report);
+        QCOMPARE(EstoqueGeralLayouts::reportName(c.quebra), QLatin1String(c.report));
     }
-    QVERIFY(EstoqueGeralRun::hasLayout(0));
+    QVERIFY(EstoqueGeralLayouts::hasLayout(0));
     for (int q : {4, 7, 8}) {
-        QVERIFY(EstoqueGeralRun::hasLayout(q));
-        QCOMPARE(EstoqueGeralRun::reportName(q), QStringLiteral("ppReport_Produto"));
+        QVERIFY(EstoqueGeralLayouts::hasLayout(q));
+        QCOMPARE(EstoqueGeralLayouts::reportName(q), QStringLiteral("ppReport_Produto"));
     }
-    QCOMPARE(EstoqueGeralRun::reportName(13), QStringLiteral("ppReport_LoteSeparacao"));
+    QCOMPARE(EstoqueGeralLayouts::reportName(13), QStringLiteral("ppReport_LoteSeparacao"));
     // Every break of the form has its layout.
     for (int q = 0; q <= 15; ++q)
-        QVERIFY2(EstoqueGeralRun::hasLayout(q), qPrintable(QString::number(q)));
-    QVERIFY(!EstoqueGeralRun::hasLayout(16));
+        QVERIFY2(EstoqueGeralLayouts::hasLayout(q), qPrintable(QString::number(q)));
+    QVERIFY(!EstoqueGeralLayouts::hasLayout(16));
 }
 
 void tst_RunLayouts::titleByLayout()
@@ -227,7 +227,7 @@ void tst_RunLayouts::groupsColumnsAndTotals()
     for (const QString &cap : c.captions)
         QVERIFY2(all.contains(cap), qPrintable(cap));
 
-    Query &q = *e.run.mainQuery(c.quebra);
+    Query &q = *e.run.preparation().mainQuery(c.quebra);
     QVERIFY(q.recordCount() > 0);
     q.setRecNo(0);
     const QString group = q.asString(QLatin1String(c.groupField));
@@ -330,7 +330,7 @@ void tst_RunLayouts::repeatedProductPrintsOnce()
     Env e(quebra);
     e.go();
     QVERIFY(e.pages);
-    Query &q = *e.run.mainQuery(quebra);
+    Query &q = *e.run.preparation().mainQuery(quebra);
     int rows = 0;
     for (int i = 0; i < q.recordCount(); ++i) {
         q.setRecNo(i);
@@ -366,7 +366,7 @@ void tst_RunLayouts::groupBreaks()
     QFETCH(QString, keptTogether);
     QFETCH(QString, restartsPages);
     Env e(quebra);
-    const report::Report *r = e.run.reportOf(quebra);
+    const report::Report *r = e.run.layouts().reportOf(quebra);
     QVERIFY(r);
     QStringList seen;
     for (const auto &g : r->groups) {
@@ -431,7 +431,7 @@ void tst_RunLayouts::productColumnsByBreak()
         QVERIFY2(all.contains(QString::fromUtf8(cap)), cap);
 
     // The fixture's first row: product caption and its columns in their formats.
-    Query &q = *e.run.mainQuery(quebra);
+    Query &q = *e.run.preparation().mainQuery(quebra);
     QVERIFY(q.recordCount() > 0);
     q.setRecNo(0);
     QVERIFY(all.contains(q.asString(QStringLiteral("DESCRICAO_PRODUTO"))));
@@ -492,7 +492,7 @@ void tst_RunLayouts::productShelfLifePrintsZero()
     Env e(7);
     e.go();
     QVERIFY(e.pages);
-    Query &q = *e.run.mainQuery(7);
+    Query &q = *e.run.preparation().mainQuery(7);
     q.setRecNo(0);
     const QDate validade = q.asDateTime(QStringLiteral("DATA_VALIDADE")).date();
     QVERIFY(validade.isValid());
@@ -528,7 +528,7 @@ void tst_RunLayouts::separationLot()
         QVERIFY2(all.contains(QString::fromUtf8(cap)), cap);
     QVERIFY(qAbs(leftOf(e, QStringLiteral("Qtde Dias")) - (6.35 + 109.3)) < 0.05);
 
-    Query &q = *e.run.mainQuery(13);
+    Query &q = *e.run.preparation().mainQuery(13);
     QVERIFY(q.recordCount() > 0);
     q.setRecNo(0);
     const QString lote = q.asString(QStringLiteral("ETIQUETA_LOTE"));
@@ -559,7 +559,7 @@ void tst_RunLayouts::chamberAddressByLayout()
     QCOMPARE(e.shown->name, QStringLiteral("ppR_CamaraEnderecoSintetico"));
     QVERIFY(e.texts().contains(QStringLiteral("Estoque Físico por Câmara e Endereço (Sintético)")));
     QStringList all = e.allTexts();
-    Query &q = *e.run.mainQuery(14);
+    Query &q = *e.run.preparation().mainQuery(14);
     QVERIFY(q.recordCount() > 0);
     q.setRecNo(0);
     QVERIFY(all.contains(q.asString(QStringLiteral("DESCRICAO_CAMARA"))));
@@ -809,7 +809,7 @@ void tst_RunLayouts::pageNumbersRestartPerNomenclature()
         " FROM NUVRA__V_POSICAO_ETIQUETA, n WHERE ID = 10"));
     e.go();
     QVERIFY2(e.pages, qPrintable(e.messages.texts().join('|')));
-    Query &q = *e.run.mainQuery(12);
+    Query &q = *e.run.preparation().mainQuery(12);
     QStringList nomenclatures;
     for (int i = 0; i < q.recordCount(); ++i) {
         q.setRecNo(i);

@@ -164,7 +164,7 @@ void tst_RunReport::groupsAndTotals()
     QVERIFY(bovinos >= 0);
     QCOMPARE(all.count(QStringLiteral("Linha")), 2);
     // Group and grand totals of the weight, as the rows add up.
-    Query &q = e.run.Q_Linha;
+    Query &q = e.run.preparation().Q_Linha;
     double total = 0, line1 = 0;
     for (int i = 0; i < q.recordCount(); ++i) {
         q.setRecNo(i);
