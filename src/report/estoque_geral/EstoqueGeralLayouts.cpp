@@ -1,13 +1,13 @@
 #include "report/estoque_geral/EstoqueGeralLayouts.h"
 
 #include "data/DataRoutines.h"
+#include "platform/report/QueryPipeline.h"
 #include "platform/report/ReportGenerator.h"
 #include "platform/report/ReportModel.h"
 #include "platform/report/TemplateLoader.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/RadioGroup.h"
 #include "report/estoque_geral/EstoqueGeralFilters.h"
-#include "report/estoque_geral/EstoqueGeralPipeline.h"
 #include "report/estoque_geral/EstoqueGeralPreparation.h"
 #include "report/estoque_geral/EstoqueGeralRunState.h"
 
@@ -169,7 +169,7 @@ report::Report &EstoqueGeralLayouts::loadReport(const QString &name)
     const QStringList etiquetas = {QStringLiteral("DATA_PRODUCAO"), QStringLiteral("NUMERO_CAIXA"),
                                    QStringLiteral("PESO")};
     auto bind = [&](Query &q, const char *pipeline, const QStringList &fields) {
-        m_pipelines.push_back(std::make_unique<EstoqueGeralPipeline>(q, fields));
+        m_pipelines.push_back(std::make_unique<report::QueryPipeline>(q, fields));
         r->setPipeline(QLatin1String(pipeline), m_pipelines.back().get());
     };
     bind(m_statements.*(layout->main), layout->mainPipeline, {});
@@ -496,7 +496,7 @@ void EstoqueGeralLayouts::detailBeforePrint(report::PrintContext &ctx, const Lab
         second->visible = analitico && agrupar;
     if (analitico) {
         // The generator reads ahead: put the master on the row being printed.
-        (m_statements.*lists.master).setRecNo(ctx.value(QLatin1String(EstoqueGeralPipeline::kRecNoField)).toInt());
+        (m_statements.*lists.master).setRecNo(ctx.value(QLatin1String(report::QueryPipeline::kRecNoField)).toInt());
         Query &q = m_statements.*lists.firstQuery;
         q.close();
         q.open();

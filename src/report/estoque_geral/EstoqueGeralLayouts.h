@@ -6,7 +6,6 @@
 #include <vector>
 
 class Database;
-class EstoqueGeralPipeline;
 class EstoqueGeralPreparation;
 class QWidget;
 struct EstoqueGeralRunState;
@@ -14,6 +13,7 @@ namespace report
 {
 class Report;
 class PrintContext;
+class QueryPipeline;
 }
 
 // The fifteen report layouts of EST03: the template of each break bound to
@@ -81,5 +81,5 @@ private:
     Database &m_db;
     EstoqueGeralPreparation &m_statements;
     std::map<QString, std::unique_ptr<report::Report>> m_reports;
-    std::vector<std::unique_ptr<EstoqueGeralPipeline>> m_pipelines;
+    std::vector<std::unique_ptr<report::QueryPipeline>> m_pipelines;
 };

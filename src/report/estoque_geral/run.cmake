@@ -13,8 +13,6 @@ add_library(est03_estoque_run STATIC
   ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralRun.h
   ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralCsv.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralCsv.h
-  ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralPipeline.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralPipeline.h
   ${CMAKE_CURRENT_LIST_DIR}/templates/estoque_templates.qrc
 )
 target_include_directories(est03_estoque_run PUBLIC ${PROJECT_SOURCE_DIR}/src)
