@@ -47,7 +47,7 @@ std::unique_ptr<report::PageModel> EstoqueGeralRun::generate(report::Report &r)
     return g.generate();
 }
 
-// ---------------------------------------------------------------- the run
+// ---------------------------------------------------------------- checks and IN-lists
 
 bool EstoqueGeralRun::ValidaPeriodos()
 {
@@ -159,6 +159,8 @@ bool EstoqueGeralRun::verificaDataBase()
     }
     return true;
 }
+
+// ---------------------------------------------------------------- output and the run
 
 void EstoqueGeralRun::setOutputStep(OutputStep step)
 {
