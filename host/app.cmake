@@ -4,9 +4,6 @@ add_executable(est03-host ${CMAKE_CURRENT_LIST_DIR}/app/main.cpp ${CMAKE_CURRENT
   ${CMAKE_CURRENT_LIST_DIR}/app/HostSession.h)
 target_include_directories(est03-host PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
 target_link_libraries(est03-host PRIVATE est03_hostdb est03_db Qt6::Widgets SQLite::SQLite3)
-# The library binds to the host's copy of the database layer (one dialect
-# state per connection, shared by host and library).
-set_target_properties(est03-host PROPERTIES ENABLE_EXPORTS ON)
 if(TARGET EST03)
   add_dependencies(est03-host EST03)
 endif()

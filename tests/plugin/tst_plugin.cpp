@@ -2,9 +2,7 @@
 // handed an open sqlite3 connection, asked for windows, finished.
 
 #include "host/HostDatabase.h"
-#include "platform/db/Database.h"
 #include "platform/db/oracle/Oracle.h"
-#include "plugin/DataModule_Library.h"
 #include "plugin/EST03.h"
 
 #include <QAbstractButton>
@@ -137,12 +135,7 @@ private slots:
         QCOMPARE(DBSync(0, host, 0), 0);
         // Read and deleted: only the rows that begin with the marker.
         QCOMPARE(sessionNames(), (QStringList{"BDE LANGUAGE", "HOST*BDE*"}));
-        // The host's parameters replace the design-time ones, in n_value order,
-        // the marker removed wherever it stands.
-        auto **dm = reinterpret_cast<TDataModule_Library **>(lib.resolve("DataModule_Library"));
-        QVERIFY(dm && *dm);
-        QCOMPARE((*dm)->Database1.params(), (QStringList{"A=aaa", "B=bee", "LANGUAGE=3", "X=xis"}));
-        QVERIFY((*dm)->Database1.isAttached());
+        // (The parameter list it builds from them: tst_library.)
 
         // The language reached the windows: a new EST03 window speaks English.
         QCOMPARE(Ex_F_REstoqueGeral(0, 0), 0);
@@ -156,8 +149,6 @@ private slots:
         // A second DBSync without fresh rows: back to language 1.
         QCOMPARE(DBSync(0, host, 0), 0);
         QCOMPARE(visualiza->text(), QStringLiteral("&Visualiza"));
-        QCOMPARE((*dm)->Database1.params(), QStringList());
-        QVERIFY((*dm)->Database1.isAttached());
         QCOMPARE(sessionNames(), (QStringList{"BDE LANGUAGE", "HOST*BDE*"}));
     }
 
@@ -191,11 +182,8 @@ private slots:
         else
             QCOMPARE(watcher.seen,
                      QStringList{"box:Data/hora do servidor é muito diferente do computador local."});
-        // Freed in both outcomes; the reference does not dangle.
+        // Freed in both outcomes (the library's reference to it: tst_library).
         QVERIFY(visibleWindows("F_REstoqueGeral").isEmpty());
-        auto **ref = reinterpret_cast<QWidget **>(lib.resolve("F_REstoqueGeral"));
-        QVERIFY(ref);
-        QCOMPARE(*ref, nullptr);
     }
 
     void nonModalCallsGiveIndependentWindows()
@@ -207,15 +195,11 @@ private slots:
         QCOMPARE(Ex_F_REstoqueGeral(0, 0), 0);
         const QList<QWidget *> forms = visibleWindows("F_REstoqueGeral");
         QCOMPARE(forms.size(), 2);
-        auto **ref = reinterpret_cast<QWidget **>(lib.resolve("F_REstoqueGeral"));
-        QVERIFY(ref && *ref);
-        QVERIFY(forms.contains(*ref));
-        // The second form is the one referenced; the first lives on.
-        QWidget *first = forms.at(0) == *ref ? forms.at(1) : forms.at(0);
-        QVERIFY(first != *ref);
-        first->close();
-        QVERIFY(!first->isVisible());   // closed means hidden
-        QVERIFY((*ref)->isVisible());
+        QVERIFY(forms.at(0) != forms.at(1));
+        // Closing one leaves the other open.
+        forms.at(0)->close();
+        QVERIFY(!forms.at(0)->isVisible());   // closed means hidden
+        QVERIFY(forms.at(1)->isVisible());
     }
 
     // Last: LibExit frees the shared objects.
@@ -226,9 +210,6 @@ private slots:
         QPointer<QWidget> form = visibleWindows("F_REstoqueGeral").value(0);
         QVERIFY(form);
         QCOMPARE(LibExit(), 0);
-        auto **dm = reinterpret_cast<void **>(lib.resolve("DataModule_Library"));
-        QVERIFY(dm);
-        QCOMPARE(*dm, nullptr);
         QVERIFY(form && form->isVisible());
         // The window still works: a handler that needs the database reaches
         // the closed connection and reports the error instead of crashing.

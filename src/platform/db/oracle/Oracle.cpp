@@ -6,7 +6,6 @@
 #include "platform/db/oracle/NumberText.h"
 
 #include <QDir>
-#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTimeZone>
@@ -19,50 +18,53 @@ namespace oracle {
 
 namespace {
 
+// Per-connection settings, owned by the connection: the marker function
+// ORA__DIALECT holds them as its user data and frees them when the connection
+// closes. Every copy of this code (a host and a plug-in each link their own)
+// reaches the same settings through the handle alone.
 struct ConnectionState
 {
-    sqlite3 *db = nullptr;
+    QMutex mutex;
     QDateTime clock;        // invalid: the real clock
     QString user;
     bool userSet = false;
 };
 
-// Per-handle state. The map is never destroyed: a handle may be closed during
-// program exit, after static objects are gone.
-QMutex &stateMutex()
-{
-    static auto *m = new QMutex;
-    return *m;
-}
-QHash<sqlite3 *, ConnectionState *> &states()
-{
-    static auto *h = new QHash<sqlite3 *, ConnectionState *>;
-    return *h;
-}
+// Pointer type of the slot that the marker fills; the version in the name
+// keeps copies with another layout of ConnectionState apart.
+constexpr const char *kSlotType = "est03.oracle.connection-state.1";
 
-// The marker function carries the state and frees it when the connection
-// closes, so a reused handle address never sees stale settings.
 void destroyState(void *p)
 {
-    auto *state = static_cast<ConnectionState *>(p);
-    {
-        QMutexLocker lock(&stateMutex());
-        auto it = states().find(state->db);
-        if (it != states().end() && it.value() == state)
-            states().erase(it);
-    }
-    delete state;
+    delete static_cast<ConnectionState *>(p);
 }
 
-void markerFunction(sqlite3_context *ctx, int, sqlite3_value **)
+// ORA__DIALECT(): 1. ORA__DIALECT(slot): also writes the settings' address
+// into a slot bound from C (a pointer SQL text cannot make).
+void markerFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
+    if (argc == 1) {
+        if (auto **slot = static_cast<ConnectionState **>(sqlite3_value_pointer(argv[0], kSlotType)))
+            *slot = static_cast<ConnectionState *>(sqlite3_user_data(ctx));
+    }
     sqlite3_result_int(ctx, 1);
 }
 
 ConnectionState *stateOf(sqlite3 *db)
 {
-    QMutexLocker lock(&stateMutex());
-    return states().value(db, nullptr);
+    if (!db)
+        return nullptr;
+    sqlite3_stmt *st = nullptr;
+    // Fails with "no such function" on a connection without the dialect.
+    if (sqlite3_prepare_v2(db, "SELECT ORA__DIALECT(?1)", -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    ConnectionState *found = nullptr;
+    if (sqlite3_bind_pointer(st, 1, &found, kSlotType, nullptr) == SQLITE_OK)
+        sqlite3_step(st);
+    sqlite3_finalize(st);
+    return found;
 }
 
 ConnectionState *requireState(sqlite3 *db)
@@ -94,21 +96,15 @@ void install(sqlite3 *db)
         "CREATE TEMP VIEW IF NOT EXISTS DUAL AS SELECT 'X' AS DUMMY", nullptr, nullptr, nullptr));
 
     auto *state = new ConnectionState;
-    state->db = db;
-    const int rc = sqlite3_create_function_v2(db, "ORA__DIALECT", 0, SQLITE_UTF8, state,
-                                              markerFunction, nullptr, nullptr, destroyState);
-    if (rc != SQLITE_OK) {
-        // sqlite3_create_function_v2 calls the destructor itself on failure.
-        dbdetail::check(db, rc);
-    }
-    QMutexLocker lock(&stateMutex());
-    states().insert(db, state);
+    // sqlite3_create_function_v2 calls the destructor itself on failure.
+    dbdetail::check(db, sqlite3_create_function_v2(db, "ORA__DIALECT", -1, SQLITE_UTF8, state,
+                                                   markerFunction, nullptr, nullptr, destroyState));
 }
 
 void setClock(sqlite3 *db, const QDateTime &now)
 {
     ConnectionState *s = requireState(db);
-    QMutexLocker lock(&stateMutex());
+    QMutexLocker lock(&s->mutex);
     s->clock = now.isValid() ? now : QDateTime();
 }
 
@@ -116,7 +112,7 @@ QDateTime sysdate(sqlite3 *db)
 {
     QDateTime now;
     if (ConnectionState *s = stateOf(db)) {
-        QMutexLocker lock(&stateMutex());
+        QMutexLocker lock(&s->mutex);
         now = s->clock;
     }
     if (!now.isValid())
@@ -130,7 +126,7 @@ QDateTime sysdate(sqlite3 *db)
 void setUser(sqlite3 *db, const QString &name)
 {
     ConnectionState *s = requireState(db);
-    QMutexLocker lock(&stateMutex());
+    QMutexLocker lock(&s->mutex);
     s->user = name;
     s->userSet = true;
 }
@@ -138,7 +134,7 @@ void setUser(sqlite3 *db, const QString &name)
 QString user(sqlite3 *db)
 {
     if (ConnectionState *s = stateOf(db)) {
-        QMutexLocker lock(&stateMutex());
+        QMutexLocker lock(&s->mutex);
         if (s->userSet)
             return s->user;
     }
