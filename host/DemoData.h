@@ -14,6 +14,10 @@ struct sqlite3;
 // The same options give the same database contents, row for row.
 namespace DemoData
 {
+// The user the demo host and the tools log in as by default. It may see
+// every demo company but the last (CARNES PAMPA GAÚCHO).
+constexpr char kDemoUser[] = "DEMO";
+
 struct Options
 {
     qint64 labels = 2000;
@@ -21,8 +25,9 @@ struct Options
     // "Today" of the data: production dates run back from it. Invalid means
     // the current local date.
     QDate today;
-    // Database users given rights on companies (PERMISSAO_EMPRESA).
-    QStringList users = {QStringLiteral("NUVRA"), QStringLiteral("DEMO")};
+    // Database users given rights on companies (PERMISSAO_EMPRESA): the
+    // first on all of them, the others on all but the last.
+    QStringList users = {QStringLiteral("NUVRA"), QLatin1String(kDemoUser)};
     // Password of the role NUVRA_USER; empty stores no role (SET ROLE then
     // fails). Stored only as a salted digest.
     QString rolePassword;

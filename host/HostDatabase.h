@@ -29,6 +29,9 @@ void createLabelIndexes(sqlite3 *db);
 // State such as the current company lives with the connection and goes away
 // when it closes. Idempotent per connection.
 void installPackages(sqlite3 *db);
+// installPackages on every connection the process opens from now on, as the
+// host's server has its objects in every session. Idempotent.
+void installPackagesOnEveryConnection();
 
 // Host settings (table NUVRA__PARAMETRO_HOST, one value per name).
 void setSetting(sqlite3 *db, const QString &name, const QString &value);

@@ -567,6 +567,19 @@ const FunctionDef kFunctions[] = {
     {"HOST_TEXTO_PARA_DATA", 1, true, textoParaData},
 };
 
+// Entry point run by SQLite for every new connection; an error fails the open.
+int installOnOpen(sqlite3 *db, char **error, const sqlite3_api_routines *)
+{
+    try {
+        HostDatabase::installPackages(db);
+        return SQLITE_OK;
+    } catch (const DatabaseError &e) {
+        if (error)
+            *error = sqlite3_mprintf("%s", e.message().toUtf8().constData());
+        return SQLITE_ERROR;
+    }
+}
+
 std::shared_ptr<Session> sessionOf(sqlite3 *db)
 {
     QMutexLocker lock(&registryMutex());
@@ -597,6 +610,14 @@ void installPackages(sqlite3 *db)
         registry().insert(db, s);
     }
     sql::exec(db, kSessionObjects);
+}
+
+void installPackagesOnEveryConnection()
+{
+    // SQLite keeps one registration per entry point.
+    const int rc = sqlite3_auto_extension(reinterpret_cast<void (*)()>(installOnOpen));
+    if (rc != SQLITE_OK)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errstr(rc)), rc);
 }
 
 } // namespace HostDatabase

@@ -3,6 +3,7 @@
 #include "host/DemoData.h"
 #include "host/HostDatabase.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/oracle/Oracle.h"
 
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -18,8 +19,15 @@ void check(sqlite3 *db, int rc)
 
 namespace HostSession
 {
-sqlite3 *open(const QString &path, bool createIfMissing, qint64 labels, quint64 seed)
+void serveEveryConnection()
 {
+    HostDatabase::installPackagesOnEveryConnection();
+}
+
+sqlite3 *open(const QString &path, const QString &user, bool createIfMissing, qint64 labels, quint64 seed)
+{
+    if (user.trimmed().isEmpty())
+        throw DatabaseError(QStringLiteral("No user to log in as"));
     if (!QFileInfo::exists(path)) {
         if (!createIfMissing)
             throw DatabaseError(QStringLiteral("No demo database at %1").arg(path));
@@ -37,6 +45,7 @@ sqlite3 *open(const QString &path, bool createIfMissing, qint64 labels, quint64 
     }
     try {
         HostDatabase::installPackages(db);
+        oracle::setUser(db, user.trimmed().toUpper());
     } catch (...) {
         sqlite3_close(db);
         throw;

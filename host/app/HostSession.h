@@ -6,8 +6,8 @@
 struct sqlite3;
 
 // What the ERP does for a plug-in: its own open connection with the host
-// packages installed, and the session rows that hand the library the
-// connection parameters.
+// packages installed, logged in as a user, and the session rows that hand the
+// library the connection parameters.
 namespace HostSession
 {
 struct Parameters
@@ -18,9 +18,15 @@ struct Parameters
     QString userName;
 };
 
-// Opens (or, with createIfMissing, generates) the demo database and installs
-// the Oracle dialect and host packages on the connection. Throws DatabaseError.
-sqlite3 *open(const QString &path, bool createIfMissing, qint64 labels, quint64 seed);
+// The host's server has its objects in every session: from now on every
+// connection this process opens gets the host packages, the library's own
+// stand-alone login included.
+void serveEveryConnection();
+
+// Opens (or, with createIfMissing, generates) the demo database, installs
+// the Oracle dialect and host packages on the connection and logs in as
+// `user` (the session's USER). Throws DatabaseError.
+sqlite3 *open(const QString &path, const QString &user, bool createIfMissing, qint64 labels, quint64 seed);
 
 // Writes the "*BDE*" rows the library reads and deletes at DBSync, and makes
 // the company current in the host's session.

@@ -1,20 +1,25 @@
 // est03-host: the demo host of the EST03 library.
 //
-//   est03-host [--db FILE] [--language 1|2|3] [--non-modal] [--company N]
-//              [--labels N] [--seed S] [--screenshot FILE.png] [--library PATH]
+//   est03-host [--db FILE] [--user NAME] [--language 1|2|3] [--non-modal]
+//              [--company N] [--labels N] [--seed S] [--screenshot FILE.png]
+//              [--library PATH]
 //
-// Opens the demo database (generating it when missing), writes the session
-// rows, loads the library with QLibrary, calls DBSync, Ex_F_REstoqueGeral
-// and LibExit, as the ERP does.
+// Opens the demo database (generating it when missing), logs in as the user
+// (the demo user by default), writes the session rows, loads the library
+// with QLibrary, calls DBSync, Ex_F_REstoqueGeral and LibExit, as the ERP
+// does.
 
 #include "HostSession.h"
 
+#include "host/DemoData.h"
+#include "host/ToolStart.h"
 #include "platform/db/DatabaseError.h"
 #include "plugin/EST03.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QScreen>
 #include <QTimer>
@@ -41,14 +46,16 @@ int fail(const QString &message)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("est03-host"));
-
+    // Options first, with no application object: --help and bad options
+    // need no display.
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Demo host of the EST03 stock report library."));
-    parser.addHelpOption();
+    const QCommandLineOption helpOpt = parser.addHelpOption();
     const QCommandLineOption dbOpt(QStringLiteral("db"), QStringLiteral("Demo database file (created when missing)."),
                                    QStringLiteral("file"), QDir::current().filePath(QStringLiteral("est03-demo.db")));
+    const QCommandLineOption userOpt(QStringLiteral("user"),
+                                     QStringLiteral("Database user to log in as (default %1).").arg(QLatin1String(DemoData::kDemoUser)),
+                                     QStringLiteral("name"), QLatin1String(DemoData::kDemoUser));
     const QCommandLineOption langOpt(QStringLiteral("language"), QStringLiteral("1 Portuguese, 2 Spanish, 3 English."),
                                      QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption nonModalOpt(QStringLiteral("non-modal"), QStringLiteral("Show the window non-modally."));
@@ -61,11 +68,22 @@ int main(int argc, char **argv)
     const QCommandLineOption shotOpt(QStringLiteral("screenshot"),
                                      QStringLiteral("Save a picture of the EST03 window and close it."),
                                      QStringLiteral("file.png"));
-    const QCommandLineOption libOpt(QStringLiteral("library"), QStringLiteral("Path of the EST03 library."),
-                                    QStringLiteral("path"),
-                                    QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libEST03.so")));
-    parser.addOptions({dbOpt, langOpt, nonModalOpt, companyOpt, labelsOpt, seedOpt, shotOpt, libOpt});
-    parser.process(app);
+    const QCommandLineOption libOpt(QStringLiteral("library"),
+                                    QStringLiteral("Path of the EST03 library (default: libEST03.so beside est03-host)."),
+                                    QStringLiteral("path"));
+    parser.addOptions({dbOpt, userOpt, langOpt, nonModalOpt, companyOpt, labelsOpt, seedOpt, shotOpt, libOpt});
+    const QStringList args = ToolStart::arguments(argc, argv);
+    if (!parser.parse(args))
+        return fail(parser.errorText());
+    if (parser.isSet(helpOpt)) {
+        // Without an application object Qt does not know the program's name.
+        std::fputs(qPrintable(parser.helpText().replace(QLatin1String("<executable_name>"),
+                                                        QFileInfo(args.value(0)).fileName())),
+                   stdout);
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().constFirst()));
 
     bool ok = false;
     HostSession::Parameters params;
@@ -75,21 +93,36 @@ int main(int argc, char **argv)
     params.defaultCompany = parser.value(companyOpt).toInt(&ok);
     if (!ok)
         return fail(QStringLiteral("--company takes a whole number"));
+    const qint64 labels = parser.value(labelsOpt).toLongLong(&ok);
+    if (!ok || labels < 0)
+        return fail(QStringLiteral("--labels takes a whole number >= 0"));
+    const quint64 seed = parser.value(seedOpt).toULongLong(&ok);
+    if (!ok)
+        return fail(QStringLiteral("--seed takes a whole number >= 0"));
     params.serverName = QFileInfo(parser.value(dbOpt)).absoluteFilePath();
-    params.userName = QStringLiteral("DEMO");
+    params.userName = parser.value(userOpt).trimmed().toUpper();
+    if (params.userName.isEmpty())
+        return fail(QStringLiteral("--user takes a user name"));
     const bool screenshot = parser.isSet(shotOpt);
     const bool modal = !parser.isSet(nonModalOpt) && !screenshot;
 
+    ToolStart::provideRuntimeDir();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("est03-host"));
+    const QString libraryPath = parser.isSet(libOpt)
+                                    ? parser.value(libOpt)
+                                    : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libEST03.so"));
+
     sqlite3 *db = nullptr;
     try {
-        db = HostSession::open(params.serverName, true, parser.value(labelsOpt).toLongLong(),
-                               parser.value(seedOpt).toULongLong());
+        HostSession::serveEveryConnection();
+        db = HostSession::open(params.serverName, params.userName, true, labels, seed);
         HostSession::writeSessionRows(db, params);
     } catch (const std::exception &e) {
         return fail(QString::fromUtf8(e.what()));
     }
 
-    QLibrary lib(parser.value(libOpt));
+    QLibrary lib(libraryPath);
     if (!lib.load()) {
         sqlite3_close(db);
         return fail(lib.errorString());

@@ -1,0 +1,161 @@
+// The demo host's session as the library meets it: the library loaded with
+// QLibrary into a process that serves the host objects like est03-host does,
+// logged in as a user of the demo database, its window driven with clicks.
+
+#include "HostSession.h"
+
+#include "host/DemoData.h"
+#include "plugin/EST03.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLibrary>
+#include <QMessageBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+const char *const kRolePassword = "senha da função";
+
+QWidget *est03Window()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QLatin1String("F_REstoqueGeral"))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+class TestHostSession : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    QLibrary m_lib;
+    EST03_DBSync_t DBSync = nullptr;
+    EST03_Ex_F_REstoqueGeral_t Ex_F_REstoqueGeral = nullptr;
+    EST03_LibExit_t LibExit = nullptr;
+    EST03_LastError_t LastError = nullptr;
+    QStringList m_messages;   // every message or error window that came up
+
+    // Clicks the company lookup button of the EST03 window and returns the
+    // codes its grid lists; the lookup is closed without a choice.
+    QStringList companyLookup()
+    {
+        QWidget *form = est03Window();
+        if (!form)
+            return {QStringLiteral("no EST03 window")};
+        auto *button = form->findChild<QAbstractButton *>(QStringLiteral("btn_empresa"));
+        if (!button)
+            return {QStringLiteral("no btn_empresa")};
+        QStringList codes;
+        QTimer watch;
+        watch.setInterval(20);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<QDialog *>(w);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                if (auto *grid = dialog->findChild<QTableView *>(QStringLiteral("DBGrid1"))) {
+                    for (int r = 0; r < grid->model()->rowCount(); ++r)
+                        codes << grid->model()->index(r, 0).data().toString();
+                    dialog->reject();
+                } else {
+                    auto *box = qobject_cast<QMessageBox *>(dialog);
+                    m_messages << (box ? box->text() : dialog->objectName());
+                    dialog->reject();
+                }
+            }
+        });
+        watch.start();
+        QTest::mouseClick(button, Qt::LeftButton);
+        watch.stop();
+        return codes;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // What est03-host does first.
+        HostSession::serveEveryConnection();
+        m_path = m_dir.filePath(QStringLiteral("demo.db"));
+        DemoData::Options o;
+        o.labels = 300;
+        o.today = QDate(2026, 3, 10);
+        o.rolePassword = QString::fromUtf8(kRolePassword);
+        DemoData::generateFile(m_path, o);
+
+        m_lib.setFileName(qEnvironmentVariable("EST03_BIN_DIR") + QStringLiteral("/libEST03.so"));
+        QVERIFY2(m_lib.load(), qPrintable(m_lib.errorString()));
+        DBSync = reinterpret_cast<EST03_DBSync_t>(m_lib.resolve("DBSync"));
+        Ex_F_REstoqueGeral = reinterpret_cast<EST03_Ex_F_REstoqueGeral_t>(m_lib.resolve("Ex_F_REstoqueGeral"));
+        LibExit = reinterpret_cast<EST03_LibExit_t>(m_lib.resolve("LibExit"));
+        LastError = reinterpret_cast<EST03_LastError_t>(m_lib.resolve("EST03_LastError"));
+        QVERIFY(DBSync && Ex_F_REstoqueGeral && LibExit && LastError);
+    }
+
+    void cleanup()
+    {
+        if (QWidget *w = est03Window())
+            w->close();
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+    }
+
+    void cleanupTestCase()
+    {
+        LibExit();
+        qunsetenv("EST03_SETTINGS");
+    }
+
+    // First: before any DBSync the library logs in by itself, on its own
+    // connection, with the installation's settings.
+    void standAloneLoginGetsTheHostObjects()
+    {
+        QFile ini(m_dir.filePath(QStringLiteral("est03.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Database]\nServerName=%1\nUserName=demo\nRolePassword=%2\n")
+                      .arg(m_path, QString::fromUtf8(kRolePassword)).toUtf8());
+        ini.close();
+        qputenv("EST03_SETTINGS", ini.fileName().toUtf8());
+
+        QCOMPARE(Ex_F_REstoqueGeral(0, 0), 0);
+        QVERIFY2(est03Window(), LastError());
+        // The role, the company rights and the demo user all answered.
+        QCOMPARE(companyLookup(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    }
+
+    void companyLookupListsThePermittedCompanies_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("demo user") << QString::fromLatin1(DemoData::kDemoUser) << QStringList{"1", "2"};
+        QTest::newRow("user of every company, lower case") << "nuvra" << QStringList{"1", "2", "105"};
+    }
+    void companyLookupListsThePermittedCompanies()
+    {
+        QFETCH(QString, user);
+        QFETCH(QStringList, codes);
+        sqlite3 *db = HostSession::open(m_path, user, false, 0, 0);
+        HostSession::Parameters p;
+        p.serverName = m_path;
+        p.userName = user;
+        HostSession::writeSessionRows(db, p);
+        QCOMPARE(DBSync(0, db, 0), 0);
+        QCOMPARE(Ex_F_REstoqueGeral(0, 0), 0);
+        QCOMPARE(companyLookup(), codes);
+        est03Window()->close();
+        sqlite3_close_v2(db);
+    }
+};
+
+QTEST_MAIN(TestHostSession)
+#include "tst_host_session.moc"
