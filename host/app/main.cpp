@@ -77,9 +77,7 @@ int main(int argc, char **argv)
         return fail(parser.errorText());
     if (parser.isSet(helpOpt)) {
         // Without an application object Qt does not know the program's name.
-        std::fputs(qPrintable(parser.helpText().replace(QLatin1String("<executable_name>"),
-                                                        QFileInfo(args.value(0)).fileName())),
-                   stdout);
+        std::fputs(qPrintable(parser.helpText().replace(QLatin1String("<executable_name>"), args.value(0))), stdout);
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())

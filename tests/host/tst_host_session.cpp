@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QLibrary>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -45,6 +46,30 @@ class TestHostSession : public QObject
     EST03_LibExit_t LibExit = nullptr;
     EST03_LastError_t LastError = nullptr;
     QStringList m_messages;   // every message or error window that came up
+    QStringList m_lookup;     // codes listed by the last lookup dialog
+    QTimer m_watch;
+
+    // Acts on the modal windows while the call that opened them waits: reads
+    // and closes a lookup, records and closes anything else.
+    void watchWindows()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QDialog *>(w);
+            if (!dialog || !dialog->isVisible() || dialog->objectName() == QLatin1String("F_REstoqueGeral"))
+                continue;
+            if (auto *grid = dialog->findChild<QTableView *>(QStringLiteral("DBGrid1"))) {
+                for (int r = 0; r < grid->model()->rowCount(); ++r)
+                    m_lookup << grid->model()->index(r, 0).data().toString();
+            } else {
+                auto *box = qobject_cast<QMessageBox *>(dialog);
+                QString text = box ? box->text() : dialog->objectName();
+                if (auto *memo = dialog->findChild<QPlainTextEdit *>())
+                    text += QLatin1String(": ") + memo->toPlainText();
+                m_messages << text;
+            }
+            dialog->reject();
+        }
+    }
 
     // Clicks the company lookup button of the EST03 window and returns the
     // codes its grid lists; the lookup is closed without a choice.
@@ -56,29 +81,9 @@ class TestHostSession : public QObject
         auto *button = form->findChild<QAbstractButton *>(QStringLiteral("btn_empresa"));
         if (!button)
             return {QStringLiteral("no btn_empresa")};
-        QStringList codes;
-        QTimer watch;
-        watch.setInterval(20);
-        connect(&watch, &QTimer::timeout, this, [&] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *dialog = qobject_cast<QDialog *>(w);
-                if (!dialog || !dialog->isVisible())
-                    continue;
-                if (auto *grid = dialog->findChild<QTableView *>(QStringLiteral("DBGrid1"))) {
-                    for (int r = 0; r < grid->model()->rowCount(); ++r)
-                        codes << grid->model()->index(r, 0).data().toString();
-                    dialog->reject();
-                } else {
-                    auto *box = qobject_cast<QMessageBox *>(dialog);
-                    m_messages << (box ? box->text() : dialog->objectName());
-                    dialog->reject();
-                }
-            }
-        });
-        watch.start();
+        m_lookup.clear();
         QTest::mouseClick(button, Qt::LeftButton);
-        watch.stop();
-        return codes;
+        return m_lookup;
     }
 
 private slots:
@@ -101,10 +106,19 @@ private slots:
         LibExit = reinterpret_cast<EST03_LibExit_t>(m_lib.resolve("LibExit"));
         LastError = reinterpret_cast<EST03_LastError_t>(m_lib.resolve("EST03_LastError"));
         QVERIFY(DBSync && Ex_F_REstoqueGeral && LibExit && LastError);
+        m_watch.setInterval(20);
+        connect(&m_watch, &QTimer::timeout, this, &TestHostSession::watchWindows);
+    }
+
+    void init()
+    {
+        m_messages.clear();
+        m_watch.start();
     }
 
     void cleanup()
     {
+        m_watch.stop();
         if (QWidget *w = est03Window())
             w->close();
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
@@ -152,7 +166,6 @@ private slots:
         QCOMPARE(DBSync(0, db, 0), 0);
         QCOMPARE(Ex_F_REstoqueGeral(0, 0), 0);
         QCOMPARE(companyLookup(), codes);
-        est03Window()->close();
         sqlite3_close_v2(db);
     }
 };

@@ -7,7 +7,9 @@
 // Exit status: 0 written; 1 the run was refused or failed (messages on
 // standard error); 2 bad arguments or a break whose layout does not exist yet.
 
+#include "host/DemoData.h"
 #include "host/HostDatabase.h"
+#include "host/ToolStart.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
@@ -127,6 +129,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    ToolStart::provideRuntimeDir();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("est03-report"));
     // Separators of the reports' number formats: the users' regional settings.
@@ -145,6 +148,8 @@ int main(int argc, char **argv)
         return o;
     };
     const auto oDb = opt(QStringLiteral("db"), QStringLiteral("Host database file."), QStringLiteral("file"));
+    const auto oUser = opt(QStringLiteral("user"), QStringLiteral("Database user to log in as (default %1).").arg(QLatin1String(DemoData::kDemoUser)),
+                           QStringLiteral("name"), QLatin1String(DemoData::kDemoUser));
     const auto oQuebra = opt(QStringLiteral("quebra"), QStringLiteral("Break (item of \"Quebra\"), 0 to 15."), QStringLiteral("n"));
     const auto oLayout = opt(QStringLiteral("layout"), QStringLiteral("sintetico (default) or analitico."), QStringLiteral("layout"));
     const auto oOrdem = opt(QStringLiteral("ordem"), QStringLiteral("codigo (default) or alfabetica."), QStringLiteral("ordem"));
@@ -192,6 +197,9 @@ int main(int argc, char **argv)
                      qPrintable(EstoqueGeralLayouts::reportName(quebra)));
         return 2;
     }
+    const QString user = p.value(oUser).trimmed().toUpper();
+    if (user.isEmpty())
+        usage(QStringLiteral("--user takes a user name"));
     if (!QFile::exists(p.value(oDb)))
         usage(QStringLiteral("no database file %1").arg(p.value(oDb)));
 
@@ -216,6 +224,7 @@ int main(int argc, char **argv)
         // Opened as a host does: its packages on the connection, then the dialect, then attached.
         HostDatabase::installPackages(handle);
         oracle::install(handle);
+        oracle::setUser(handle, user);
         Database db;
         db.attach(handle);
         {

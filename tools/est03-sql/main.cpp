@@ -6,10 +6,13 @@
 // NAME=VALUE binds a number when VALUE reads as one, else a text. A type can
 // be forced: NAME:text=VALUE, NAME:number=VALUE, NAME:date=dd/mm/yyyy[ hh:mm[:ss]],
 // NAME:null (SQL NULL).
+// The file is opened as the demo host opens it: the host packages and the
+// connection's own tables (IN-list, session) installed, logged in as --user
+// (default: the demo user DEMO).
 // With --statement NAME the statement is the report's statement of that name
 // (Q_Linha, qryLinhaAbate ...) run as a report run prepares it: every
 // switchable block off, then each block named by --on switched on, then the
-// values bound; the host packages are installed on the connection first.
+// values bound.
 //
 //   est03-sql DBFILE --statement Q_Linha --on P_ORDER_CODIGO --on P_LINHA P_LINHA=12 ...
 //
@@ -25,6 +28,7 @@
 #include "platform/db/oracle/NumberText.h"
 #include "platform/db/oracle/Oracle.h"
 #include "data/SqlSwitches.h"
+#include "host/DemoData.h"
 #include "host/HostDatabase.h"
 #include "report/estoque_geral/Statements.h"
 
@@ -52,7 +56,7 @@ struct Options
     QString statement;
     QList<Binding> bindings;
     QDateTime now;          // invalid: the real clock
-    QString user;
+    QString user = QLatin1String(DemoData::kDemoUser);
     QString statementName;  // a report statement instead of statement text
     QStringList on;         // its blocks to switch on
 };
@@ -65,7 +69,7 @@ QTextStream &err()
 
 void usage()
 {
-    err() << "usage: est03-sql [--now \"dd/mm/yyyy hh:mm:ss\"] [--user NAME] DBFILE 'STATEMENT' "
+    err() << "usage: est03-sql [--now \"dd/mm/yyyy hh:mm:ss\"] [--user NAME (default DEMO)] DBFILE 'STATEMENT' "
              "[NAME=VALUE | NAME:text=VALUE | NAME:number=VALUE | NAME:date=dd/mm/yyyy | NAME:null ...]\n"
              "       est03-sql [--now ...] [--user NAME] DBFILE --statement NAME [--on BLOCK ...] [NAME=VALUE ...]\n";
     err().flush();
@@ -137,7 +141,11 @@ std::optional<Options> parseArguments(const QStringList &args)
             }
             o.now = *dt;
         } else if (a == u"--user" && i + 1 < args.size()) {
-            o.user = args.at(++i);
+            o.user = args.at(++i).trimmed();
+            if (o.user.isEmpty()) {
+                err() << "est03-sql: --user takes a user name\n";
+                return std::nullopt;
+            }
         } else if (a == u"--statement" && i + 1 < args.size()) {
             o.statementName = args.at(++i);
         } else if (a == u"--on" && i + 1 < args.size()) {
@@ -212,19 +220,17 @@ void printRows(const Query &q)
 // The caller owns the handle; Database only adopts it.
 int runStatement(const Options &o, sqlite3 *handle)
 {
+    // As the host opens it: its packages, then the dialect, then attached.
+    HostDatabase::installPackages(handle);
     Database db;
     db.attach(handle);
     if (o.now.isValid())
         oracle::setClock(handle, o.now);
-    if (!o.user.isEmpty())
-        oracle::setUser(handle, o.user);
+    oracle::setUser(handle, o.user.toUpper());
     Query q(db);
     if (o.statementName.isEmpty()) {
         q.setSqlText(o.statement);
     } else {
-        // The report's statements read the connection's IN-list table and
-        // call the host packages.
-        HostDatabase::installPackages(handle);
         q.setName(o.statementName);
         q.setSql(Statements::lines(o.statementName));
         const QStringList blocks = Statements::blockNames(Statements::text(o.statementName));

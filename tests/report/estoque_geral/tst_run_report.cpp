@@ -4,6 +4,7 @@
 #include "StatementFixture.h"
 
 #include "data/SqlSwitches.h"
+#include "host/DemoData.h"
 #include "host/HostDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -298,6 +299,8 @@ void tst_RunReport::toolCsvEqualsTheStatement()
     QCOMPARE(sqlite3_open(dbFile.toUtf8().constData(), &h), SQLITE_OK);
     HostDatabase::installPackages(h);
     oracle::install(h);
+    // The tool logs in as the demo user unless told otherwise.
+    oracle::setUser(h, QString::fromLatin1(DemoData::kDemoUser));
     QString expected;
     {
         Database db;

@@ -1,0 +1,166 @@
+// The demo host and the command-line tools as a user meets them from a shell:
+// they log in as the demo user (or --user), see every host object, need no
+// display to explain themselves, and print nothing that was not asked for.
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestTools : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_db;
+
+    struct Run
+    {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+
+    // A shell without a desktop session: no display, no runtime folder, no
+    // platform chosen for Qt.
+    Run run(const QString &tool, const QStringList &args, const QStringList &extraEnv = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(name));
+        // Whatever a tool makes in the temporary folder stays in ours.
+        env.insert(QStringLiteral("TMPDIR"), m_dir.path());
+        for (const QString &kv : extraEnv)
+            env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(m_dir.path());
+        p.start(qEnvironmentVariable("EST03_BIN_DIR") + QLatin1Char('/') + tool, args);
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+            return {};
+        }
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_db = m_dir.filePath(QStringLiteral("demo.db"));
+        const Run r = run(QStringLiteral("est03-demo-db"),
+                          {QStringLiteral("--out"), m_db, QStringLiteral("--labels"), QStringLiteral("300"),
+                           QStringLiteral("--today"), QStringLiteral("2026-03-10")});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+    }
+
+    void helpNeedsNoDisplay_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("mentions");
+        QTest::newRow("est03-host") << "est03-host" << "--user <name>";
+        QTest::newRow("est03-report") << "est03-report" << "--user <name>";
+        QTest::newRow("est03-demo-db") << "est03-demo-db" << "--out <file>";
+    }
+    void helpNeedsNoDisplay()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QString, mentions);
+        const Run r = run(tool, {QStringLiteral("--help")});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+        const QRegularExpression usage(QStringLiteral("^Usage: \\S*/") + tool + QStringLiteral(" \\[options\\]\n"));
+        QVERIFY2(usage.match(r.out).hasMatch(), qPrintable(r.out));
+        QVERIFY2(r.out.contains(mentions), qPrintable(r.out));
+    }
+
+    void hostRefusesBadOptionsWithoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown option") << QStringList{"--colour"} << "est03-host: Unknown option 'colour'.\n";
+        QTest::newRow("language") << QStringList{"--language", "4"} << "est03-host: --language takes 1, 2 or 3\n";
+        QTest::newRow("empty user") << QStringList{"--user", " "} << "est03-host: --user takes a user name\n";
+    }
+    void hostRefusesBadOptionsWithoutADisplay()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const Run r = run(QStringLiteral("est03-host"), args);
+        QCOMPARE(r.err, message);
+        QCOMPARE(r.exitCode, 1);
+    }
+
+    // The demo host on the offscreen platform: logs in, shows the window,
+    // takes its picture and says nothing.
+    void hostRunsQuietly()
+    {
+        const QString png = m_dir.filePath(QStringLiteral("host.png"));
+        const Run r = run(QStringLiteral("est03-host"), {QStringLiteral("--db"), m_db, QStringLiteral("--screenshot"), png},
+                          {QStringLiteral("QT_QPA_PLATFORM=offscreen")});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(QImage(png).width() > 100);
+    }
+
+    void sqlLogsInAndSeesEveryHostObject_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("out");
+        const QString who = QStringLiteral("SELECT USER U, NUVRA.PERMISSAO_EMPRESA(1) E1, NUVRA.PERMISSAO_EMPRESA(105) E105 FROM DUAL");
+        QTest::newRow("demo user") << QStringList{who} << "U\tE1\tE105\nDEMO\t1\t0\n";
+        QTest::newRow("--user") << QStringList{"--user", "nuvra", who} << "U\tE1\tE105\nNUVRA\t1\t1\n";
+        QTest::newRow("session table")
+            << QStringList{"SELECT COUNT(*) N FROM NUVRA.NUVRA_SESSION"} << "N\n0\n";
+        QTest::newRow("host package")
+            << QStringList{"SELECT NVL(NUVRA.PKG_NUVRA.GET_EMPRESA, -1) E FROM DUAL"} << "E\n-1\n";
+        QTest::newRow("in-list table")
+            << QStringList{"SELECT COUNT(*) N FROM NUVRA.CLAUSULA_IN"} << "N\n0\n";
+    }
+    void sqlLogsInAndSeesEveryHostObject()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, out);
+        args.insert(args.size() - 1, m_db);
+        const Run r = run(QStringLiteral("est03-sql"), args);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, out);
+        QCOMPARE(r.exitCode, 0);
+    }
+
+    // The report's footer names the user the tool logged in as.
+    void reportFooterNamesTheUser_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QString>("user");
+        QTest::newRow("demo user") << QStringList{} << "DEMO";
+        QTest::newRow("--user") << QStringList{"--user", "Nuvra"} << "NUVRA";
+    }
+    void reportFooterNamesTheUser()
+    {
+        QFETCH(QStringList, extra);
+        QFETCH(QString, user);
+        const QString pdf = m_dir.filePath(QStringLiteral("linha.pdf"));
+        QFile::remove(pdf);
+        const Run r = run(QStringLiteral("est03-report"),
+                          QStringList{QStringLiteral("--db"), m_db, QStringLiteral("--quebra"), QStringLiteral("0"),
+                                      QStringLiteral("--pdf"), pdf} + extra);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY2(text.waitForFinished(60000), "pdftotext did not run");
+        const QString page = QString::fromUtf8(text.readAllStandardOutput());
+        const QRegularExpression footer(QStringLiteral("Usuário:\\s+(\\S+)"));
+        const QRegularExpressionMatch m = footer.match(page);
+        QVERIFY2(m.hasMatch(), qPrintable(page));
+        QCOMPARE(m.captured(1), user);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTools)
+#include "tst_tools.moc"
