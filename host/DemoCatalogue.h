@@ -23,61 +23,61 @@ enum class Storage {
 
 struct Company
 {
-    int code;
-    const char *name;
-    const char *fantasy;
-    const char *cnpj;
-    const char *city;
-    const char *uf;
-    QRgb logoColour;   // 0: no logo
-    std::vector<int> sif;
+    int code = 0;
+    const char *name = nullptr;
+    const char *fantasy = nullptr;
+    const char *cnpj = nullptr;
+    const char *city = nullptr;
+    const char *uf = nullptr;
+    QRgb logoColour = 0;   // 0: no logo
+    std::vector<int> sif = {};
 };
 
 struct Warehouse
 {
-    int code;
-    int company;
-    const char *name;
-    int active;
-    bool shipping;   // the dock area: stock waiting to leave, no chambers of its own kind
+    int code = 0;
+    int company = 0;
+    const char *name = nullptr;
+    int active = 0;
+    bool shipping = false;   // the shipping dock
 };
 
 struct Chamber
 {
     enum Layout { Structured, PartialStructure, FreeAddresses, Rails, NoAddresses };
 
-    int id;
-    int code;
-    int number;                // 0: none
-    const char *description;   // nullptr: none
-    int warehouse;
-    int notForSale;
-    Layout layout;
-    Storage kind;
-    std::vector<int> addresses = {};   // ID_ENDERECO_ALMOXARIFADO of its addresses
+    int id = 0;
+    int code = 0;
+    int number = 0;                      // 0: none
+    const char *description = nullptr;   // nullptr: none
+    int warehouse = 0;
+    int notForSale = 0;
+    Layout layout = NoAddresses;
+    Storage kind = Storage::Chilled;
+    std::vector<int> addresses = {};     // ID_ENDERECO_ALMOXARIFADO of its addresses
 };
 
 struct Line
 {
-    int seq;
-    const char *code;
-    const char *description;
+    int seq = 0;
+    const char *code = nullptr;
+    const char *description = nullptr;
 };
 
 struct Product
 {
-    int code;
-    const char *description;
-    int line;          // 0: none
-    int conservation;  // 0: none
-    const char *klass; // CCO, CSO, MIU, SUB
-    int family;        // 0: material without family
-    int group;
-    int shelfDays;
-    double weight;     // standard weight of a box or piece
-    bool hanging;      // sold as hanging carcass pieces ('G')
-    bool nominal = false;   // boxes filled to their standard weight
-    int seq = 0;       // SEQUENCIAL_PRODUTO, filled when inserted
+    int code = 0;
+    const char *description = nullptr;
+    int line = 0;                  // 0: none
+    int conservation = 0;          // 0: none
+    const char *klass = nullptr;   // CCO, CSO, MIU, SUB
+    int family = 0;                // 0: material without family
+    int group = 0;
+    int shelfDays = 0;
+    double weight = 0;             // standard weight of a box or piece
+    bool hanging = false;          // sold as hanging carcass pieces ('G')
+    bool nominal = false;          // boxes filled to their standard weight
+    int seq = 0;                   // SEQUENCIAL_PRODUTO, filled when inserted
     int material = 0;
     QByteArray codeText = {};
 };
@@ -87,8 +87,8 @@ enum Destination { NoDestination = 0, InternalMarket = 1, EuropeanUnion = 2, Chi
 
 struct Customer
 {
-    const char *name;
-    Destination market;   // InternalMarket: a customer at home
+    const char *name = nullptr;
+    Destination market = NoDestination;   // InternalMarket: a customer at home
 };
 
 struct Order

@@ -75,7 +75,7 @@ int main(int argc, char **argv)
     const QStringList args = ToolStart::arguments(argc, argv);
     if (!parser.parse(args))
         return fail(parser.errorText());
-    if (parser.isSet(helpOpt)) {
+    if (parser.isSet(helpOpt) || parser.isSet(QStringLiteral("help-all"))) {
         // Without an application object Qt does not know the program's name.
         std::fputs(qPrintable(parser.helpText().replace(QLatin1String("<executable_name>"), args.value(0))), stdout);
         return 0;

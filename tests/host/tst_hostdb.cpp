@@ -526,8 +526,7 @@ QString demoDbCommand()
 
 void TestHostDb::commandWritesTheSameDatabaseTwice()
 {
-    if (!QFileInfo::exists(demoDbCommand()))
-        QSKIP("est03-demo-db is not built next to the tests");
+    QVERIFY2(QFileInfo::exists(demoDbCommand()), "est03-demo-db is not built next to the tests");
     QByteArray hashes[2];
     for (int i = 0; i < 2; ++i) {
         const QString out = m_dir.filePath(QStringLiteral("cmd%1.db").arg(i));
@@ -556,8 +555,7 @@ void TestHostDb::commandRefusesBadArguments_data()
 void TestHostDb::commandRefusesBadArguments()
 {
     QFETCH(QStringList, args);
-    if (!QFileInfo::exists(demoDbCommand()))
-        QSKIP("est03-demo-db is not built next to the tests");
+    QVERIFY2(QFileInfo::exists(demoDbCommand()), "est03-demo-db is not built next to the tests");
     QProcess p;
     p.setWorkingDirectory(m_dir.path());
     p.start(demoDbCommand(), args);
