@@ -6,11 +6,10 @@ add_dependencies(tst_hostdb est03-demo-db)
 est03_add_qtest(tst_demo_plant SOURCES tst_demo_plant.cpp LIBS est03_hostdb)
 
 # The library loaded into a process that serves the host objects as
-# est03-host does; like the demo host, one copy of the database layer.
+# est03-host does (host and library each with their own database layer).
 est03_add_qtest(tst_host_session SOURCES tst_host_session.cpp
   LIBS est03_hostsession est03_hostdb est03_db Qt6::Widgets SQLite::SQLite3)
 target_include_directories(tst_host_session PRIVATE ${PROJECT_SOURCE_DIR}/src)
-set_target_properties(tst_host_session PROPERTIES ENABLE_EXPORTS ON)
 if(TARGET EST03)
   add_dependencies(tst_host_session EST03)
 endif()
