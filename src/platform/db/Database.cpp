@@ -1,10 +1,12 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/PgConnection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Settings.h"
 #include "platform/db/SqliteCheck.h"
 #include "platform/db/oracle/Oracle.h"
+#include "platform/db/oracle/PgDialect.h"
 
 #include <QList>
 
@@ -15,7 +17,8 @@ struct Database::Private
     QString name;
     QStringList params;
     sqlite3 *handle = nullptr;
-    bool attached = false;      // handle belongs to the host
+    PGconn *pg = nullptr;       // instead of handle on PostgreSQL
+    bool attached = false;      // the connection belongs to the host
     QList<Query *> queries;
 };
 
@@ -71,9 +74,27 @@ void Database::attach(sqlite3 *hostHandle)
     if (d->handle == hostHandle && d->attached)
         return;
     oracle::install(hostHandle);
-    if (d->handle)
+    if (d->handle || d->pg)
         close();
     d->handle = hostHandle;
+    d->attached = true;
+}
+
+void Database::attach(std::nullptr_t)
+{
+    throw DatabaseError(QStringLiteral("Invalid database handle"));
+}
+
+void Database::attach(PGconn *hostConnection)
+{
+    if (!hostConnection)
+        throw DatabaseError(QStringLiteral("Invalid database handle"));
+    if (d->pg == hostConnection && d->attached)
+        return;
+    oracle::pg::install(hostConnection);
+    if (d->handle || d->pg)
+        close();
+    d->pg = hostConnection;
     d->attached = true;
 }
 
@@ -84,27 +105,51 @@ void Database::detach()
     for (Query *q : std::as_const(d->queries))
         q->close();
     d->handle = nullptr;
+    d->pg = nullptr;
     d->attached = false;
 }
 
 bool Database::isAttached() const
 {
-    return d->attached && d->handle;
+    return d->attached && (d->handle || d->pg);
 }
 
 bool Database::connected() const
 {
-    return d->handle != nullptr;
+    return d->handle != nullptr || d->pg != nullptr;
+}
+
+bool Database::isPostgres() const
+{
+    if (d->pg)
+        return true;
+    if (d->handle)
+        return false;
+    return dbdetail::pg::isUri(installationSetting(QStringLiteral("Database/ServerName")).toString());
 }
 
 void Database::open()
 {
-    if (d->handle)
+    if (d->handle || d->pg)
         return;
     const QString file = installationSetting(QStringLiteral("Database/ServerName")).toString();
     if (file.isEmpty())
         throw DatabaseError(QStringLiteral(
             "No database for a stand-alone login: set Database/ServerName in %1").arg(settingsFilePath()));
+    if (dbdetail::pg::isUri(file)) {
+        PGconn *conn = dbdetail::pg::connect(file, installationSetting(QStringLiteral("Database/UserName")).toString(),
+                                             installationSetting(QStringLiteral("Database/Password")).toString());
+        try {
+            oracle::pg::install(conn);
+        } catch (...) {
+            dbdetail::pg::disconnect(conn);
+            throw;
+        }
+        d->pg = conn;
+        d->attached = false;
+        runAfterConnect();
+        return;
+    }
     sqlite3 *h = nullptr;
     const int rc = sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
     try {
@@ -119,14 +164,19 @@ void Database::open()
     }
     d->handle = h;
     d->attached = false;
-    if (afterConnect) {
-        try {
-            afterConnect(*this);
-        } catch (...) {
-            // A login whose set-up failed is no login.
-            close();
-            throw;
-        }
+    runAfterConnect();
+}
+
+void Database::runAfterConnect()
+{
+    if (!afterConnect)
+        return;
+    try {
+        afterConnect(*this);
+    } catch (...) {
+        // A login whose set-up failed is no login.
+        close();
+        throw;
     }
 }
 
@@ -134,19 +184,33 @@ void Database::close()
 {
     for (Query *q : std::as_const(d->queries))
         q->close();
-    if (!d->handle)
+    if (!d->handle && !d->pg)
         return;
-    if (!d->attached)
+    if (!d->attached && d->handle)
         sqlite3_close_v2(d->handle);
+    if (!d->attached && d->pg)
+        dbdetail::pg::disconnect(d->pg);
     d->handle = nullptr;
+    d->pg = nullptr;
     d->attached = false;
 }
 
 sqlite3 *Database::handle()
 {
-    if (!d->handle)
+    if (!d->handle && !d->pg)
         open();
+    if (!d->handle)
+        throw DatabaseError(QStringLiteral("The connection is a PostgreSQL one, not SQLite"));
     return d->handle;
+}
+
+PGconn *Database::pgConnection()
+{
+    if (!d->handle && !d->pg)
+        open();
+    if (!d->pg)
+        throw DatabaseError(QStringLiteral("The connection is a SQLite one, not PostgreSQL"));
+    return d->pg;
 }
 
 void Database::registerQuery(Query *q)

@@ -3,18 +3,21 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cstddef>
 #include <functional>
 
 struct sqlite3;
+typedef struct pg_conn PGconn;
 class Query;
 
 // The one named connection of the library ("Data_Base").
 //
-// Normally it adopts the host's open sqlite3 handle (attach) and never owns
-// it: detach(), close() and the destructor only forget a host handle.
-// Without an attached handle, the first query that needs the connection makes
-// it log in by itself: it opens the database file named by the installation
-// settings and runs the afterConnect hook.
+// Normally it adopts the host's open connection (attach), a sqlite3 handle or
+// a PostgreSQL connection, and never owns it: detach(), close() and the
+// destructor only forget a host's connection. Without one attached, the
+// first query that needs the connection makes it log in by itself: it opens
+// the database named by the installation settings (a file, or a
+// postgresql:// URI) and runs the afterConnect hook.
 class Database
 {
 public:
@@ -34,6 +37,11 @@ public:
     // Adopt an open handle owned by someone else. Installs the Oracle dialect
     // on it when the handle does not have it yet. Fires no afterConnect.
     void attach(sqlite3 *hostHandle);
+    // The same for a PostgreSQL connection (libpq); installs the dialect's
+    // helpers in the session (see oracle/PgDialect.h).
+    void attach(PGconn *hostConnection);
+    // No connection at all: throws DatabaseError.
+    void attach(std::nullptr_t);
     // Forget the adopted handle; the host's connection stays open.
     void detach();
     bool isAttached() const;
@@ -46,8 +54,13 @@ public:
     // handle or forgets an attached one.
     void close();
 
-    // The handle queries run on; opens (logs in) on demand.
+    // True when the connection (attached or own) is a PostgreSQL one.
+    bool isPostgres() const;
+
+    // The handle queries run on; opens (logs in) on demand. handle() throws
+    // DatabaseError on a PostgreSQL connection, pgConnection() on a SQLite one.
     sqlite3 *handle();
+    PGconn *pgConnection();
 
     // Runs after a stand-alone login, before the query that caused it opens.
     std::function<void(Database &)> afterConnect;
@@ -60,11 +73,15 @@ public:
     // the environment variable EST03_SETTINGS, else "est03.ini" beside the
     // executable. Database/ServerName names the database file,
     // Database/UserName the session user; other keys (the role password) are
-    // read by whoever needs them. Values are secrets: never log or show them.
+    // read by whoever needs them. For a postgresql:// ServerName,
+    // Database/UserName is the login role and Database/Password its password
+    // (else libpq's own sources: PGPASSWORD, ~/.pgpass). Values are secrets:
+    // never log or show them.
     static QString settingsFilePath();
     static QVariant installationSetting(const QString &key);
 
 private:
+    void runAfterConnect();
     struct Private;
     Private *d;
 };

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/ParamParser.h"
+#include "platform/db/PgConnection.h"
 #include "platform/db/SqliteCheck.h"
 #include "platform/db/oracle/NumberText.h"
 #include "platform/db/oracle/Oracle.h"
@@ -280,6 +281,20 @@ void Query::runStatements(bool keepRows, int *changes)
         if (!d->values.contains(key(n)))
             throw DatabaseError(d->prefix() + QStringLiteral("No value for parameter '%1'").arg(n));
     }
+    if (d->db->isPostgres()) {
+        QList<QVariant> values;
+        values.reserve(d->parsed.names.size());
+        for (const QString &n : std::as_const(d->parsed.names))
+            values.append(d->values.value(key(n)));
+        if (keepRows)
+            d->fieldIndex.clear();
+        dbdetail::pg::run(d->db->pgConnection(), d->parsed.positional, d->parsed.names, values, keepRows,
+                          &d->fields, &d->rows, changes);
+        for (int c = 0; keepRows && c < d->fields.size(); ++c)
+            if (!d->fieldIndex.contains(key(d->fields.at(c))))
+                d->fieldIndex.insert(key(d->fields.at(c)), c);
+        return;
+    }
     sqlite3 *h = d->db->handle();
     const oracle::Rewritten rw = oracle::rewrite(d->parsed.positional);
     // One SYSDATE for the whole execution.
@@ -552,6 +567,10 @@ QDateTime Query::asDateTime(const QString &name) const
     const QVariant v = value(name);
     if (!v.isValid() || v.isNull())
         return QDateTime();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
         return oracle::fromDayCount(v.toDouble());
     const QString s = v.toString().trimmed();

@@ -701,6 +701,26 @@ Rewritten rewriteUncached(const QString &sql)
     return r;
 }
 
+std::vector<Token> tokenizeStatement(const QString &sql)
+{
+    std::vector<Token> out;
+    for (const Tok &t : tokenize(sql)) {
+        Token::Kind k = Token::Op;
+        switch (t.type) {
+        case T::Ident: k = Token::Ident; break;
+        case T::QIdent: k = Token::QuotedIdent; break;
+        case T::String: k = Token::String; break;
+        case T::Number: k = Token::Number; break;
+        case T::Param: k = Token::Param; break;
+        case T::Eof: k = Token::End; break;
+        case T::Op:
+        case T::Expr: k = Token::Op; break;
+        }
+        out.push_back(Token{k, t.text, t.lead});
+    }
+    return out;
+}
+
 } // namespace detail
 
 Rewritten rewrite(const QString &sql)

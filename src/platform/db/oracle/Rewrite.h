@@ -2,6 +2,8 @@
 
 #include "platform/db/oracle/Oracle.h"
 
+#include <vector>
+
 // The token rewrite that turns Oracle text into SQLite text. Outside literals
 // and comments, in this order:
 //  1. "(+)" is refused; '' becomes NULL;
@@ -20,5 +22,18 @@
 namespace oracle::detail {
 
 Rewritten rewriteUncached(const QString &sql);
+
+// The tokens of a statement as the rewrite reads them, for the rewrites of
+// other engines: lead is the blanks and comments before the token; the last
+// token is End (its lead holds the trailing trivia). Throws DatabaseError
+// for an unterminated literal.
+struct Token
+{
+    enum Kind { Ident, QuotedIdent, String, Number, Param, Op, End };
+    Kind kind;
+    QString text;
+    QString lead;
+};
+std::vector<Token> tokenizeStatement(const QString &sql);
 
 } // namespace oracle::detail
