@@ -95,6 +95,7 @@ private:
     QString param(size_t i, bool cast, bool arithmetic);
     QString argument(const std::pair<size_t, size_t> &a, bool castBareParam);
     QString call(const QString &name, size_t open, size_t close, bool *handled);
+    QString itemAlias(size_t from, size_t to) const;
     QString decode(const std::vector<std::pair<size_t, size_t>> &args);
     bool isNullLiteral(const std::pair<size_t, size_t> &a) const;
 };
@@ -296,18 +297,59 @@ QString Emitter::call(const QString &name, size_t open, size_t close, bool *hand
     return QString();
 }
 
+// A select item without an alias is named by its text, as SQLite and Oracle
+// name it (the server would name it after its last function); a plain column
+// keeps its own name.
+QString Emitter::itemAlias(size_t from, size_t to) const
+{
+    if (from >= to)
+        return QString();
+    const Token &last = m_t[to - 1];
+    const bool single = to == from + 1;
+    if (single && (last.kind == Token::Ident || last.kind == Token::QuotedIdent || isOp(last, "*")))
+        return QString();
+    if (!single && (last.kind == Token::Ident || last.kind == Token::QuotedIdent) && !isWord(last, "END")) {
+        const Token &before = m_t[to - 2];
+        if (isWord(before, "AS") || endsOperand(before) || isOp(before, "."))
+            return QString();   // an alias, or a qualified column
+    }
+    if (!single && isOp(last, "*"))
+        return QString();       // t.*
+    if (single && last.kind == Token::Param)
+        return QString();       // named by the parameter rule
+    QString text = last.text;
+    for (size_t k = to - 1; k-- > from;)
+        text = m_t[k].text + m_t[k + 1].lead + text;
+    text = text.simplified();
+    if (text.contains(u'"') || text.toUtf8().size() > 63)
+        return QString();
+    return QStringLiteral(" AS \"") + text + u'"';
+}
+
 QString Emitter::render(size_t from, size_t to)
 {
     QString out;
     bool selectList = false;
+    size_t itemStart = from;
+    const auto endItem = [&](size_t end) {
+        if (selectList)
+            out += itemAlias(itemStart, end);
+        itemStart = end + 1;
+    };
     for (size_t i = from; i < to; ++i) {
         const Token &t = m_t[i];
+        if (selectList && (isOp(t, ",") || isWord(t, "FROM") || isWord(t, "INTO")))
+            endItem(i);
         const Token *prev = i > from ? &m_t[i - 1] : nullptr;
         const Token *next = i + 1 < to ? &m_t[i + 1] : nullptr;
         const bool afterDot = prev && isOp(*prev, ".");
         switch (t.kind) {
         case Token::String:
             out += t.lead + (t.text == u"''" ? QStringLiteral("NULL") : t.text);
+            // Beside "||" a literal is text (an untyped one would take the
+            // other operand's type).
+            if (t.text != u"''" && ((prev && isOp(*prev, "||")) || (next && isOp(*next, "||"))))
+                out += QStringLiteral("::text");
             break;
         case Token::Param: {
             const auto arithmeticOp = [](const Token *x) {
@@ -317,15 +359,19 @@ QString Emitter::render(size_t from, size_t to)
             const bool bare = selectList && (!prev || isWord(*prev, "SELECT") || isWord(*prev, "DISTINCT") || isOp(*prev, ","))
                 && (!next || isOp(*next, ",") || isWord(*next, "FROM") || next->kind == Token::End);
             const bool isNullTest = next && isWord(*next, "IS");
-            out += param(i, arithmetic || bare || isNullTest, arithmetic);
+            const bool concatenated = (prev && isOp(*prev, "||")) || (next && isOp(*next, "||"));
+            out += param(i, arithmetic || bare || isNullTest || concatenated, arithmetic);
             if (bare)
                 out += QStringLiteral(" AS \"") + t.text + u'"';
             break;
         }
         case Token::Ident: {
-            if (isWord(t, "SELECT"))
+            if (isWord(t, "SELECT")) {
                 selectList = true;
-            else if (isWord(t, "FROM") || isWord(t, "WHERE") || isWord(t, "INTO") || isWord(t, "GROUP")
+                itemStart = i + 1;
+                if (next && (isWord(*next, "DISTINCT") || isWord(*next, "ALL")))
+                    itemStart = i + 2;
+            } else if (isWord(t, "FROM") || isWord(t, "WHERE") || isWord(t, "INTO") || isWord(t, "GROUP")
                      || isWord(t, "ORDER") || isWord(t, "HAVING"))
                 selectList = false;
             // SCHEMA.PACKAGE.FUNCTION: a function of the schema, always a call.
@@ -383,11 +429,11 @@ QString Emitter::render(size_t from, size_t to)
             }
             const bool binary = prev && endsOperand(*prev);
             if (isOp(t, "||")) {
-                out += t.lead + QStringLiteral("OPERATOR(pg_temp.||)");
+                out += t.lead + QStringLiteral(" OPERATOR(pg_temp.||) ");
                 break;
             }
             if (binary && (isOp(t, "+") || isOp(t, "-"))) {
-                out += t.lead + QStringLiteral("OPERATOR(pg_temp.") + t.text + u')';
+                out += t.lead + QStringLiteral(" OPERATOR(pg_temp.") + t.text + QStringLiteral(") ");
                 break;
             }
             if (isOp(t, "/")) {
@@ -407,6 +453,8 @@ QString Emitter::render(size_t from, size_t to)
             break;
         }
     }
+    if (selectList)
+        endItem(to);
     return out;
 }
 

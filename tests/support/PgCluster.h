@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A throw-away PostgreSQL 15 cluster for one test process: initdb into a
+// temporary folder, a server listening only on a Unix socket in that folder
+// (no TCP), run as the "postgres" system user when the test runs as root.
+// The server dies with the process that started it (also when that process
+// crashes); the destructor stops it and removes the folder.
+//
+// start() throws std::runtime_error saying what failed: a test that cannot
+// have its cluster fails.
+class PgCluster
+{
+public:
+    PgCluster();
+    ~PgCluster();
+    PgCluster(const PgCluster &) = delete;
+    PgCluster &operator=(const PgCluster &) = delete;
+
+    // initdb, start, and a database `database` (UTF-8, C.UTF-8 collation)
+    // with the orafce extension.
+    void start(const QString &database = QStringLiteral("est03"));
+    void stop();
+
+    // libpq URI of a database of the cluster (superuser "postgres").
+    QString uri(const QString &database = QStringLiteral("est03")) const;
+    // Creates another database like the first one.
+    void createDatabase(const QString &database);
+    // Runs one SQL text with psql on the database; throws on failure.
+    void psql(const QString &database, const QString &sql) const;
+
+private:
+    void run(const QString &program, const QStringList &args) const;
+    QString binary(const QString &name) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QProcess> m_server;
+    QString m_bin;
+};
