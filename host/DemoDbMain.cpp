@@ -1,12 +1,15 @@
 // est03-demo-db: writes a demo host database.
 //
 //   est03-demo-db --out FILE [--labels N] [--seed S] [--today YYYY-MM-DD]
+//   est03-demo-db --out postgresql://... (the same plant on a PostgreSQL server)
 //
 // The password of the role NUVRA_USER, when wanted, comes from the
 // environment variable EST03_ROLE_PASSWORD; it is stored only as a digest.
 
 #include "host/DemoData.h"
+#include "host/PgHostDatabase.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/PgConnection.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -23,7 +26,7 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Writes a deterministic demo host database for EST03."));
     parser.addHelpOption();
-    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Database file to create (replaced)."), QStringLiteral("file"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Database file to create (replaced), or a postgresql:// URI whose host schemas are replaced."), QStringLiteral("file"));
     const QCommandLineOption labels(QStringLiteral("labels"), QStringLiteral("Number of labels (default 2000)."), QStringLiteral("n"), QStringLiteral("2000"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the data (default 1)."), QStringLiteral("s"), QStringLiteral("1"));
     const QCommandLineOption today(QStringLiteral("today"), QStringLiteral("Date the data runs back from (default: today)."), QStringLiteral("yyyy-mm-dd"));
@@ -58,6 +61,13 @@ int main(int argc, char **argv)
     try {
         QElapsedTimer timer;
         timer.start();
+        if (dbdetail::pg::isUri(parser.value(out))) {
+            const DemoData::Summary s = PgHostDatabase::generateDemo(parser.value(out), options);
+            std::printf("%s: %lld labels, %lld quarters, %lld plan items, %lld pre-labels in %.2f s\n",
+                        qPrintable(dbdetail::pg::redactedUri(parser.value(out))), s.labels, s.quarters, s.planItems,
+                        s.preLabels, timer.elapsed() / 1000.0);
+            return 0;
+        }
         const DemoData::Summary s = DemoData::generateFile(parser.value(out), options);
         std::printf("%s: %lld labels, %lld quarters, %lld plan items, %lld pre-labels in %.2f s (%lld bytes)\n",
                     qPrintable(parser.value(out)), s.labels, s.quarters, s.planItems, s.preLabels,

@@ -78,6 +78,14 @@ const Known kKnown[] = {
 
 namespace HostDatabase {
 
+QList<QPair<QString, QString>> knownErrorMessages()
+{
+    QList<QPair<QString, QString>> out;
+    for (const Known &k : kKnown)
+        out.append({QString::fromUtf8(k.key), QString::fromUtf8(k.message)});
+    return out;
+}
+
 QString errorMessage(const QString &serverText)
 {
     // Drop the PL/SQL call stack lines ("ORA-06512: at ...") that follow the error.

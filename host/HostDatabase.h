@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 struct sqlite3;
@@ -52,4 +54,7 @@ bool parseDateText(const QString &text, double *dayCount);
 
 // The user message for a server error text (the host's PKG_ERRO.MENSAGEM_ERRO).
 QString errorMessage(const QString &serverText);
+// Its table: a fragment of the server's text (an ORA code first) and the
+// message, in the order they are tried.
+QList<QPair<QString, QString>> knownErrorMessages();
 }

@@ -3,17 +3,21 @@
 // break as PDF or the rows of the break's main statement as CSV.
 //
 //   est03-report --db FILE [filters] --quebra N (--pdf OUT | --csv OUT)
+//   est03-report --db postgresql://... (a host database on a PostgreSQL server)
 //
 // Exit status: 0 written; 1 the run was refused or failed (messages on
 // standard error); 2 bad arguments or a break whose layout does not exist yet.
 
 #include "host/DemoData.h"
 #include "host/HostDatabase.h"
+#include "host/PgHostDatabase.h"
 #include "host/ToolStart.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/PgConnection.h"
 #include "platform/db/Query.h"
 #include "platform/db/oracle/Oracle.h"
+#include "platform/db/oracle/PgDialect.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/ReportGenerator.h"
 #include "platform/ui/DateEdit.h"
@@ -147,7 +151,7 @@ int main(int argc, char **argv)
         p.addOption(o);
         return o;
     };
-    const auto oDb = opt(QStringLiteral("db"), QStringLiteral("Host database file."), QStringLiteral("file"));
+    const auto oDb = opt(QStringLiteral("db"), QStringLiteral("Host database file, or a postgresql:// URI (libpq)."), QStringLiteral("file"));
     const auto oUser = opt(QStringLiteral("user"), QStringLiteral("Database user to log in as (default %1).").arg(QLatin1String(DemoData::kDemoUser)),
                            QStringLiteral("name"), QLatin1String(DemoData::kDemoUser));
     const auto oQuebra = opt(QStringLiteral("quebra"), QStringLiteral("Break (item of \"Quebra\"), 0 to 15."), QStringLiteral("n"));
@@ -200,11 +204,20 @@ int main(int argc, char **argv)
     const QString user = p.value(oUser).trimmed().toUpper();
     if (user.isEmpty())
         usage(QStringLiteral("--user takes a user name"));
-    if (!QFile::exists(p.value(oDb)))
+    const bool onServer = dbdetail::pg::isUri(p.value(oDb));
+    if (!onServer && !QFile::exists(p.value(oDb)))
         usage(QStringLiteral("no database file %1").arg(p.value(oDb)));
 
     sqlite3 *handle = nullptr;
-    if (sqlite3_open_v2(p.value(oDb).toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    PGconn *server = nullptr;
+    if (onServer) {
+        try {
+            server = dbdetail::pg::connect(p.value(oDb));
+        } catch (const DatabaseError &e) {
+            std::fprintf(stderr, "est03-report: %s\n", qPrintable(e.message()));
+            return 1;
+        }
+    } else if (sqlite3_open_v2(p.value(oDb).toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "est03-report: cannot open %s: %s\n", qPrintable(p.value(oDb)), sqlite3_errmsg(handle));
         sqlite3_close(handle);
         return 1;
@@ -222,11 +235,17 @@ int main(int argc, char **argv)
 
     try {
         // Opened as a host does: its packages on the connection, then the dialect, then attached.
-        HostDatabase::installPackages(handle);
-        oracle::install(handle);
-        oracle::setUser(handle, user);
         Database db;
-        db.attach(handle);
+        if (server) {
+            PgHostDatabase::openSession(server);
+            oracle::pg::setUser(server, user);
+            db.attach(server);
+        } else {
+            HostDatabase::installPackages(handle);
+            oracle::install(handle);
+            oracle::setUser(handle, user);
+            db.attach(handle);
+        }
         {
             // The host's session company: the one asked for, else the first.
             Query q(db);
@@ -387,5 +406,7 @@ int main(int argc, char **argv)
     Messages::setRecorder(nullptr);
     ErrorGuard::setHandler(nullptr);
     sqlite3_close(handle);
+    if (server)
+        dbdetail::pg::disconnect(server);
     return status;
 }

@@ -9,7 +9,7 @@ namespace oracle::pg {
 namespace {
 
 // Bumped whenever the helpers change, so that a session keeps one set.
-const char kVersion[] = "1";
+const char kVersion[] = "2";
 
 // The helpers of the rewrite, in the session's pg_temp. Plain SQL functions
 // that the planner inlines. Numbers turn into text as Oracle writes them
@@ -119,6 +119,15 @@ CREATE FUNCTION pg_temp.ora_rpad(text, numeric, text DEFAULT ' ') RETURNS text L
 $$ SELECT NULLIF(rpad($1, $2::integer, $3), '') $$;
 CREATE FUNCTION pg_temp.ora_rpad(numeric, numeric, text DEFAULT ' ') RETURNS text LANGUAGE sql IMMUTABLE AS
 $$ SELECT pg_temp.ora_rpad(pg_temp.ora_text($1), $2, $3) $$;
+
+CREATE FUNCTION pg_temp.ora_lpad(text, numeric, numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
+$$ SELECT pg_temp.ora_lpad($1, $2, pg_temp.ora_text($3)) $$;
+CREATE FUNCTION pg_temp.ora_lpad(numeric, numeric, numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
+$$ SELECT pg_temp.ora_lpad(pg_temp.ora_text($1), $2, pg_temp.ora_text($3)) $$;
+CREATE FUNCTION pg_temp.ora_rpad(text, numeric, numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
+$$ SELECT pg_temp.ora_rpad($1, $2, pg_temp.ora_text($3)) $$;
+CREATE FUNCTION pg_temp.ora_rpad(numeric, numeric, numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
+$$ SELECT pg_temp.ora_rpad(pg_temp.ora_text($1), $2, pg_temp.ora_text($3)) $$;
 
 CREATE FUNCTION pg_temp.ora_trim(text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(btrim($1), '') $$;
 CREATE FUNCTION pg_temp.ora_trim(numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT pg_temp.ora_text($1) $$;

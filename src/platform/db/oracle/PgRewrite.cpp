@@ -92,8 +92,8 @@ private:
     size_t matching(size_t open, size_t to) const;
     size_t primaryEnd(size_t i, size_t to) const;
     std::vector<std::pair<size_t, size_t>> arguments(size_t open, size_t close) const;
-    QString param(size_t i, bool cast, bool arithmetic);
-    QString argument(const std::pair<size_t, size_t> &a, bool castBareParam);
+    QString param(size_t i, bool cast, bool arithmetic, const char *nullCast = nullptr);
+    QString argument(const std::pair<size_t, size_t> &a, bool castBareParam, const char *nullCast = nullptr);
     QString call(const QString &name, size_t open, size_t close, bool *handled);
     QString itemAlias(size_t from, size_t to) const;
     QString decode(const std::vector<std::pair<size_t, size_t>> &args);
@@ -186,7 +186,7 @@ std::vector<std::pair<size_t, size_t>> Emitter::arguments(size_t open, size_t cl
     return args;
 }
 
-QString Emitter::param(size_t i, bool cast, bool arithmetic)
+QString Emitter::param(size_t i, bool cast, bool arithmetic, const char *nullCast)
 {
     const Token &t = m_t[i];
     bool ok = false;
@@ -197,7 +197,7 @@ QString Emitter::param(size_t i, bool cast, bool arithmetic)
     QString text = t.lead + u'$' + QString::number(m_out.sources.size());
     if (cast) {
         const char kind = n - 1 < m_kinds.size() ? m_kinds.at(n - 1) : '0';
-        text += castFor(kind, arithmetic);
+        text += kind == '0' && nullCast ? QLatin1String(nullCast) : castFor(kind, arithmetic);
     }
     return text;
 }
@@ -210,10 +210,10 @@ bool Emitter::isNullLiteral(const std::pair<size_t, size_t> &a) const
 
 // One argument; a bare parameter takes the type of its value when the
 // function is one of our overloaded helpers.
-QString Emitter::argument(const std::pair<size_t, size_t> &a, bool castBareParam)
+QString Emitter::argument(const std::pair<size_t, size_t> &a, bool castBareParam, const char *nullCast)
 {
     if (castBareParam && a.second == a.first + 1 && m_t[a.first].kind == Token::Param)
-        return param(a.first, true, false);
+        return m_t[a.first].lead + param(a.first, true, false, nullCast).trimmed();
     return render(a.first, a.second);
 }
 
@@ -221,6 +221,17 @@ QString Emitter::decode(const std::vector<std::pair<size_t, size_t>> &args)
 {
     if (args.size() < 3)
         throw DatabaseError(QStringLiteral("ORA-00938: not enough arguments for function"));
+    // The result has the type of the first result: after a text literal
+    // the other results turn into text as Oracle converts them.
+    const auto &first = args[2];
+    const bool textResult = first.second == first.first + 1 && m_t[first.first].kind == Token::String
+        && m_t[first.first].text != u"''";
+    const auto result = [&](const std::pair<size_t, size_t> &r, bool isFirst) {
+        if (!textResult || isFirst || isNullLiteral(r)
+            || (r.second == r.first + 1 && m_t[r.first].kind == Token::String))
+            return render(r.first, r.second);
+        return QStringLiteral("pg_temp.ora_text(") + render(r.first, r.second) + u')';
+    };
     QString out = QStringLiteral("CASE");
     size_t k = 1;
     for (; k + 1 < args.size(); k += 2) {
@@ -244,11 +255,10 @@ QString Emitter::decode(const std::vector<std::pair<size_t, size_t>> &args)
                     + render(search.first, search.second) + u')';
             }
         }
-        out += QStringLiteral(" WHEN ") + condition + QStringLiteral(" THEN ")
-            + render(args[k + 1].first, args[k + 1].second);
+        out += QStringLiteral(" WHEN ") + condition + QStringLiteral(" THEN ") + result(args[k + 1], k + 1 == 2);
     }
     if (k < args.size())
-        out += QStringLiteral(" ELSE ") + render(args[k].first, args[k].second);
+        out += QStringLiteral(" ELSE ") + result(args[k], false);
     return out + QStringLiteral(" END");
 }
 
@@ -258,10 +268,12 @@ QString Emitter::call(const QString &name, size_t open, size_t close, bool *hand
     *handled = true;
     const auto args = arguments(open, close);
     const QString upper = name.toUpper();
-    const auto joined = [&](bool castFirst) {
+    // The first argument of an overloaded helper takes the type of its value;
+    // a NULL one the type the helper is mostly used with.
+    const auto joined = [&](bool castFirst, const char *nullCast = "::text") {
         QStringList parts;
         for (size_t k = 0; k < args.size(); ++k)
-            parts << argument(args[k], castFirst && k == 0);
+            parts << argument(args[k], castFirst && k == 0, nullCast);
         return parts.join(u',');
     };
     if (upper == u"NVL" && args.size() == 2)
@@ -275,11 +287,11 @@ QString Emitter::call(const QString &name, size_t open, size_t close, bool *hand
     if (upper == u"TO_CHAR" && args.size() == 1)
         return QStringLiteral("pg_temp.ora_text(") + joined(true) + u')';
     if (upper == u"TO_CHAR" && args.size() == 2)
-        return QStringLiteral("pg_temp.ora_to_char(") + joined(true) + u')';
+        return QStringLiteral("pg_temp.ora_to_char(") + joined(true, "::numeric") + u')';
     if (upper == u"TO_DATE")
         return QStringLiteral("oracle.to_date(") + joined(false) + u')';
     if (upper == u"TRUNC")
-        return QStringLiteral("pg_temp.ora_trunc(") + joined(true) + u')';
+        return QStringLiteral("pg_temp.ora_trunc(") + joined(true, "::timestamp") + u')';
     if (upper == u"SUBSTR" || upper == u"LPAD" || upper == u"RPAD")
         return QStringLiteral("pg_temp.ora_") + name.toLower() + u'(' + joined(true) + u')';
     if (upper == u"TRIM" && args.size() == 1) {
