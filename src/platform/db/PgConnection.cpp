@@ -422,7 +422,6 @@ void run(PGconn *conn, const QString &positionalSql, const QStringList &paramNam
             params.reserve(st.sources.size());
             for (const int s : st.sources)
                 params.append(s >= 0 ? values.value(s) : rw.binds.value(-s - 1));
-            if (qEnvironmentVariableIsSet("EST03_DEBUG_SQL")) fprintf(stderr, "PGSQL: %s\n", qPrintable(st.sql));
             const Result r = exec(conn, st.sql, params, true);
             const int cols = PQnfields(r.get());
             if (keepRows && cols > 0 && PQresultStatus(r.get()) == PGRES_TUPLES_OK) {

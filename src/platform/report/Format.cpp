@@ -85,7 +85,12 @@ QString applySection(double absValue, const Section &sec, const QLocale &locale)
 double roundTo(double v, int decimals)
 {
     const double f = std::pow(10.0, decimals);
-    return std::round(v * f) / f;
+    // Half away from zero on 15 significant digits: the binary noise of a sum
+    // or a quotient (18.295 held as 18.294999...) never decides the digit.
+    const double scaled = v * f;
+    if (std::isfinite(scaled) && std::fabs(scaled) < 1e15)
+        return std::round(QString::number(scaled, 'g', 15).toDouble()) / f;
+    return std::round(scaled) / f;
 }
 }
 

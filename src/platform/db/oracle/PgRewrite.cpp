@@ -452,7 +452,9 @@ QString Emitter::render(size_t from, size_t to)
                 const size_t end = primaryEnd(i + 1, to);
                 if (end != npos) {
                     // A bare parameter is cast by the emitter already.
-                    out += t.lead + QStringLiteral("/ (") + render(i + 1, end) + QStringLiteral(")::numeric");
+                    // Binary floating point, as the SQLite dialect divides:
+                    // the same quotients on both engines.
+                    out += t.lead + QStringLiteral("/ (") + render(i + 1, end) + QStringLiteral(")::float8");
                     i = end - 1;
                     break;
                 }

@@ -21,7 +21,8 @@
 //    concatenation with numbers in Oracle's text form, and date arithmetic in
 //    days (date - date is a number, date + n a date); all three keep Oracle's
 //    one precedence level, left to right;
-//  - the right operand of "/" is cast to numeric (no integer division);
+//  - the right operand of "/" is cast to double precision (no integer
+//    division; quotients round as the SQLite dialect's do);
 //  - SYSDATE and USER become the session's clock and user; DUAL is orafce's;
 //  - NVL becomes COALESCE, DECODE a CASE (NULL matches NULL; a number search
 //    compares as numbers), TO_NUMBER a cast to numeric, TO_CHAR, TRUNC,
