@@ -1,7 +1,7 @@
 # What the demo host does for a plug-in (its connection, login, session rows);
 # also used by the tests that drive the library as the host does.
 add_library(est03_hostsession STATIC ${CMAKE_CURRENT_LIST_DIR}/app/HostSession.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/app/HostSession.h)
+  ${CMAKE_CURRENT_LIST_DIR}/app/HostSession.h ${CMAKE_CURRENT_LIST_DIR}/app/HostSessionPg.cpp)
 target_include_directories(est03_hostsession PUBLIC ${CMAKE_CURRENT_LIST_DIR}/app)
 target_link_libraries(est03_hostsession PUBLIC est03_hostdb est03_db SQLite::SQLite3)
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 struct sqlite3;
+typedef struct pg_conn PGconn;
 
 // What the ERP does for a plug-in: its own open connection with the host
 // packages installed, logged in as a user, and the session rows that hand the
@@ -31,4 +32,10 @@ sqlite3 *open(const QString &path, const QString &user, bool createIfMissing, qi
 // Writes the "*BDE*" rows the library reads and deletes at DBSync, and makes
 // the company current in the host's session.
 void writeSessionRows(sqlite3 *db, const Parameters &p);
+
+// The same on a PostgreSQL host database: a session of the host's own (the
+// dialect's helpers and the host's conventions in place) working as the
+// user, and its rows.
+PGconn *openServer(const QString &uri, const QString &user);
+void writeSessionRows(PGconn *conn, const Parameters &p);
 }

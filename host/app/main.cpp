@@ -1,8 +1,8 @@
 // est03-host: the demo host of the EST03 library.
 //
-//   est03-host [--db FILE] [--user NAME] [--language 1|2|3] [--non-modal]
-//              [--company N] [--labels N] [--seed S] [--screenshot FILE.png]
-//              [--library PATH]
+//   est03-host [--db FILE|postgresql://...] [--user NAME] [--language 1|2|3]
+//              [--non-modal] [--company N] [--labels N] [--seed S]
+//              [--screenshot FILE.png] [--library PATH]
 //
 // Opens the demo database (generating it when missing), logs in as the user
 // (the demo user by default), writes the session rows, loads the library
@@ -14,6 +14,7 @@
 #include "host/DemoData.h"
 #include "host/ToolStart.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/PgConnection.h"
 #include "plugin/EST03.h"
 
 #include <QApplication>
@@ -51,7 +52,7 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Demo host of the EST03 stock report library."));
     const QCommandLineOption helpOpt = parser.addHelpOption();
-    const QCommandLineOption dbOpt(QStringLiteral("db"), QStringLiteral("Demo database file (created when missing)."),
+    const QCommandLineOption dbOpt(QStringLiteral("db"), QStringLiteral("Demo database file (created when missing), or a postgresql:// URI."),
                                    QStringLiteral("file"), QDir::current().filePath(QStringLiteral("est03-demo.db")));
     const QCommandLineOption userOpt(QStringLiteral("user"),
                                      QStringLiteral("Database user to log in as (default %1).").arg(QLatin1String(DemoData::kDemoUser)),
@@ -97,7 +98,9 @@ int main(int argc, char **argv)
     const quint64 seed = parser.value(seedOpt).toULongLong(&ok);
     if (!ok)
         return fail(QStringLiteral("--seed takes a whole number >= 0"));
-    params.serverName = QFileInfo(parser.value(dbOpt)).absoluteFilePath();
+    const bool onServer = dbdetail::pg::isUri(parser.value(dbOpt));
+    params.serverName = onServer ? dbdetail::pg::redactedUri(parser.value(dbOpt))
+                                 : QFileInfo(parser.value(dbOpt)).absoluteFilePath();
     params.userName = parser.value(userOpt).trimmed().toUpper();
     if (params.userName.isEmpty())
         return fail(QStringLiteral("--user takes a user name"));
@@ -112,17 +115,33 @@ int main(int argc, char **argv)
                                     : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libEST03.so"));
 
     sqlite3 *db = nullptr;
+    PGconn *server = nullptr;
+    EST03_PostgresConnection serverHandle{EST03_POSTGRES_TAG, nullptr};
     try {
-        HostSession::serveEveryConnection();
-        db = HostSession::open(params.serverName, params.userName, true, labels, seed);
-        HostSession::writeSessionRows(db, params);
+        if (onServer) {
+            server = HostSession::openServer(parser.value(dbOpt), params.userName);
+            serverHandle.conn = server;
+            HostSession::writeSessionRows(server, params);
+        } else {
+            HostSession::serveEveryConnection();
+            db = HostSession::open(params.serverName, params.userName, true, labels, seed);
+            HostSession::writeSessionRows(db, params);
+        }
     } catch (const std::exception &e) {
+        if (server)
+            dbdetail::pg::disconnect(server);
         return fail(QString::fromUtf8(e.what()));
     }
+    const auto closeConnection = [&] {
+        sqlite3_close(db);
+        if (server)
+            dbdetail::pg::disconnect(server);
+    };
+    void *hostHandle = server ? static_cast<void *>(&serverHandle) : static_cast<void *>(db);
 
     QLibrary lib(libraryPath);
     if (!lib.load()) {
-        sqlite3_close(db);
+        closeConnection();
         return fail(lib.errorString());
     }
     auto DBSync = reinterpret_cast<EST03_DBSync_t>(lib.resolve("DBSync"));
@@ -130,12 +149,12 @@ int main(int argc, char **argv)
     auto LibExit = reinterpret_cast<EST03_LibExit_t>(lib.resolve("LibExit"));
     auto LastError = reinterpret_cast<EST03_LastError_t>(lib.resolve("EST03_LastError"));
     if (!DBSync || !Ex_F_REstoqueGeral || !LibExit || !LastError) {
-        sqlite3_close(db);
+        closeConnection();
         return fail(QStringLiteral("%1 does not export the EST03 entry points").arg(lib.fileName()));
     }
 
     int rc = 0;
-    if (DBSync(0, db, 0) != 0) {
+    if (DBSync(0, hostHandle, 0) != 0) {
         rc = fail(QStringLiteral("DBSync: %1").arg(QString::fromUtf8(LastError())));
     } else if (Ex_F_REstoqueGeral(0, modal ? 1 : 0) != 0) {
         rc = fail(QStringLiteral("Ex_F_REstoqueGeral: %1").arg(QString::fromUtf8(LastError())));
@@ -160,6 +179,6 @@ int main(int argc, char **argv)
     }
     LibExit();
     // The connection is the host's: it is still open here, and closed by the host.
-    sqlite3_close(db);
+    closeConnection();
     return rc;
 }

@@ -121,6 +121,17 @@ QString TDataModule_Library::ReadSessionParameters()
 
 void TDataModule_Library::SincronizaSessao(sqlite3 *hostHandle)
 {
+    sincroniza(hostHandle);
+}
+
+void TDataModule_Library::SincronizaSessao(PGconn *hostConnection)
+{
+    sincroniza(hostConnection);
+}
+
+template<class Handle>
+void TDataModule_Library::sincroniza(Handle hostHandle)
+{
     Database1.close();
     Database1.attach(hostHandle);
     const QString parametros = ReadSessionParameters();

@@ -6,6 +6,7 @@
 #include <QString>
 
 struct sqlite3;
+typedef struct pg_conn PGconn;
 class LanguageDispatcher;
 class ToolkitLocalizer;
 
@@ -36,6 +37,7 @@ public:
     // takes over the host's parameters and language. Never opens or closes
     // the host's connection. Errors reach the caller.
     void SincronizaSessao(sqlite3 *hostHandle);
+    void SincronizaSessao(PGconn *hostConnection);
 
     // Makes a company the session's current company.
     void SetEmpresa(double codigo_empresa);
@@ -47,6 +49,8 @@ public:
     static QString toolkitTranslationFile();
 
 private:
+    template<class Handle>
+    void sincroniza(Handle hostHandle);
     void DataModuleCreate();
     void Database1AfterConnect(Database &db);
 };

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <cstring>
 #include <memory>
 
 #define EST03_EXPORT extern "C" __attribute__((visibility("default")))
@@ -144,7 +145,16 @@ EST03_EXPORT int DBSync(int, void *hostHandle, int)
             throw std::runtime_error("EST03: the library was finished (LibExit)");
         // From here on, every exception of an event handler goes to the error dialog.
         F_Erro->install(DataModule_Library->Database1);
-        DataModule_Library->SincronizaSessao(static_cast<sqlite3 *>(hostHandle));
+        // A tagged structure is a PostgreSQL connection; anything else is the
+        // host's sqlite3 handle, as before.
+        char tag[sizeof(EST03_POSTGRES_TAG)] = {};
+        if (hostHandle)
+            std::memcpy(tag, hostHandle, sizeof tag);
+        if (std::memcmp(tag, EST03_POSTGRES_TAG, sizeof tag) == 0)
+            DataModule_Library->SincronizaSessao(
+                static_cast<PGconn *>(static_cast<EST03_PostgresConnection *>(hostHandle)->conn));
+        else
+            DataModule_Library->SincronizaSessao(static_cast<sqlite3 *>(hostHandle));
     });
 }
 

@@ -20,3 +20,8 @@ add_dependencies(tst_host_symbols EST03)
 # The library's dynamic symbols are its C entry points and nothing else.
 add_test(NAME tst_plugin_exports
   COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:EST03> -P ${CMAKE_CURRENT_LIST_DIR}/check/ExportedSymbols.cmake)
+
+# The library on a host's PostgreSQL connection (a cluster of the test's own).
+est03_add_qtest(tst_plugin_postgres SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_plugin_postgres.cpp
+  LIBS est03_hostdb est03_db est03_test_pg Qt6::Widgets)
+add_dependencies(tst_plugin_postgres EST03)

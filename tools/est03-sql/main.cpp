@@ -16,6 +16,9 @@
 //
 //   est03-sql DBFILE --statement Q_Linha --on P_ORDER_CODIGO --on P_LINHA P_LINHA=12 ...
 //
+// --db FILE|postgresql://... names the database instead of the DBFILE
+// argument; a postgresql:// URI (libpq) runs the statement on that server.
+//
 // Output: a header line with the column names, then one line per row; numbers
 // in their shortest plain form ("2", "3.5", "-0.25"), texts as they are, NULL
 // as an empty field. A failing statement prints the server's message on
@@ -23,13 +26,16 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/PgConnection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqliteCheck.h"
 #include "platform/db/oracle/NumberText.h"
 #include "platform/db/oracle/Oracle.h"
+#include "platform/db/oracle/PgDialect.h"
 #include "data/SqlSwitches.h"
 #include "host/DemoData.h"
 #include "host/HostDatabase.h"
+#include "host/PgHostDatabase.h"
 #include "report/estoque_geral/Statements.h"
 
 #include <QCoreApplication>
@@ -69,7 +75,7 @@ QTextStream &err()
 
 void usage()
 {
-    err() << "usage: est03-sql [--now \"dd/mm/yyyy hh:mm:ss\"] [--user NAME (default DEMO)] DBFILE 'STATEMENT' "
+    err() << "usage: est03-sql [--now \"dd/mm/yyyy hh:mm:ss\"] [--user NAME (default DEMO)] (DBFILE | --db FILE|postgresql://...) 'STATEMENT' "
              "[NAME=VALUE | NAME:text=VALUE | NAME:number=VALUE | NAME:date=dd/mm/yyyy | NAME:null ...]\n"
              "       est03-sql [--now ...] [--user NAME] DBFILE --statement NAME [--on BLOCK ...] [NAME=VALUE ...]\n";
     err().flush();
@@ -140,6 +146,8 @@ std::optional<Options> parseArguments(const QStringList &args)
                 return std::nullopt;
             }
             o.now = *dt;
+        } else if (a == u"--db" && i + 1 < args.size()) {
+            o.databaseFile = args.at(++i);
         } else if (a == u"--user" && i + 1 < args.size()) {
             o.user = args.at(++i).trimmed();
             if (o.user.isEmpty()) {
@@ -156,12 +164,14 @@ std::optional<Options> parseArguments(const QStringList &args)
             positional << a;
         }
     }
-    const qsizetype first = o.statementName.isEmpty() ? 2 : 1;
+    const qsizetype dbArgs = o.databaseFile.isEmpty() ? 1 : 0;
+    const qsizetype first = (o.statementName.isEmpty() ? 1 : 0) + dbArgs;
     if (positional.size() < first || (!o.on.isEmpty() && o.statementName.isEmpty()))
         return std::nullopt;
-    o.databaseFile = positional.at(0);
+    if (dbArgs)
+        o.databaseFile = positional.at(0);
     if (o.statementName.isEmpty()) {
-        o.statement = positional.at(1);
+        o.statement = positional.at(dbArgs);
     } else if (!Statements::contains(o.statementName)) {
         err() << "est03-sql: unknown statement " << o.statementName << "\n";
         return std::nullopt;
@@ -218,15 +228,29 @@ void printRows(const Query &q)
 }
 
 // The caller owns the handle; Database only adopts it.
-int runStatement(const Options &o, sqlite3 *handle)
+int runStatement(const Options &o, sqlite3 *handle, PGconn *server)
 {
     // As the host opens it: its packages, then the dialect, then attached.
-    HostDatabase::installPackages(handle);
+    if (handle)
+        HostDatabase::installPackages(handle);
     Database db;
-    db.attach(handle);
-    if (o.now.isValid())
-        oracle::setClock(handle, o.now);
-    oracle::setUser(handle, o.user.toUpper());
+    if (server) {
+        // The report's statements read the session tables and call the
+        // host packages: a host session.
+        if (o.statementName.isEmpty())
+            oracle::pg::install(server);
+        else
+            PgHostDatabase::openSession(server);
+        db.attach(server);
+        if (o.now.isValid())
+            oracle::pg::setClock(server, o.now);
+        oracle::pg::setUser(server, o.user.toUpper());
+    } else {
+        db.attach(handle);
+        if (o.now.isValid())
+            oracle::setClock(handle, o.now);
+        oracle::setUser(handle, o.user.toUpper());
+    }
     Query q(db);
     if (o.statementName.isEmpty()) {
         q.setSqlText(o.statement);
@@ -257,11 +281,15 @@ int main(int argc, char **argv)
         return 2;
     }
     sqlite3 *handle = nullptr;
+    PGconn *server = nullptr;
     int status = 0;
     try {
-        dbdetail::check(handle, sqlite3_open_v2(options->databaseFile.toUtf8().constData(), &handle,
-                                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr));
-        status = runStatement(*options, handle);
+        if (dbdetail::pg::isUri(options->databaseFile))
+            server = dbdetail::pg::connect(options->databaseFile);
+        else
+            dbdetail::check(handle, sqlite3_open_v2(options->databaseFile.toUtf8().constData(), &handle,
+                                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr));
+        status = runStatement(*options, handle, server);
     } catch (const DatabaseError &e) {
         err() << e.message() << "\n";
         status = 1;
@@ -271,5 +299,7 @@ int main(int argc, char **argv)
     }
     err().flush();
     sqlite3_close_v2(handle);
+    if (server)
+        dbdetail::pg::disconnect(server);
     return status;
 }

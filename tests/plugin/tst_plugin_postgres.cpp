@@ -1,0 +1,111 @@
+// The EST03 library on a host's open PostgreSQL connection, driven as a host
+// drives it: loaded with QLibrary, DBSync with the connection, the window,
+// the report, LibExit; the connection stays the host's and stays open.
+
+#include "host/PgHostDatabase.h"
+#include "platform/db/PgConnection.h"
+#include "plugin/EST03.h"
+#include "support/PgCluster.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLibrary>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+#include <libpq-fe.h>
+
+class TstPluginPostgres : public QObject
+{
+    Q_OBJECT
+
+    PgCluster m_cluster;
+
+private slots:
+    void initTestCase()
+    {
+        try {
+            m_cluster.start();
+            DemoData::Options options;
+            options.labels = 60;
+            options.today = QDate(2024, 5, 20);
+            PgHostDatabase::generateDemo(m_cluster.uri(), options);
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+    }
+
+    void reportOnTheHostsConnection()
+    {
+        PGconn *host = dbdetail::pg::connect(m_cluster.uri());
+        PgHostDatabase::openSession(host);
+        int order = 0;
+        for (const auto &[name, value] : QList<QPair<QString, QString>>{{"*BDE*LANGUAGE", "3"}, {"*BDE*DEFAULT COMPANY", "1"}})
+            dbdetail::pg::exec(host, "INSERT INTO nuvra.nuvra_session (name, c_value, n_value) VALUES ($1, $2, $3)",
+                               {name, value, ++order});
+        dbdetail::pg::exec(host, "INSERT INTO nuvra.nuvra_session VALUES ('HOST', 'keep', 0)");
+
+        QLibrary lib(qEnvironmentVariable("EST03_BIN_DIR") + "/libEST03.so");
+        QVERIFY2(lib.load(), qPrintable(lib.errorString()));
+        auto DBSync = reinterpret_cast<EST03_DBSync_t>(lib.resolve("DBSync"));
+        auto Ex_F_REstoqueGeral = reinterpret_cast<EST03_Ex_F_REstoqueGeral_t>(lib.resolve("Ex_F_REstoqueGeral"));
+        auto LibExit = reinterpret_cast<EST03_LibExit_t>(lib.resolve("LibExit"));
+        auto LastError = reinterpret_cast<EST03_LastError_t>(lib.resolve("EST03_LastError"));
+        QVERIFY(DBSync && Ex_F_REstoqueGeral && LibExit && LastError);
+
+        EST03_PostgresConnection handle{EST03_POSTGRES_TAG, host};
+        QVERIFY2(DBSync(0, &handle, 0) == 0, LastError());
+        // The marked rows were read and deleted in the host's session.
+        QCOMPARE(dbdetail::pg::scalar(host, "SELECT string_agg(name, ',' ORDER BY name) FROM nuvra.nuvra_session"),
+                 QStringLiteral("HOST"));
+
+        QCOMPARE(Ex_F_REstoqueGeral(0, 0), 0);
+        QWidget *form = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QLatin1String("F_REstoqueGeral"))
+                form = w;
+        QVERIFY(form);
+        auto *visualiza = form->findChild<QAbstractButton *>("B_Visualiza");
+        QVERIFY(visualiza);
+        QCOMPARE(visualiza->text(), QStringLiteral("&View"));   // the host's language
+
+        QString status;
+        QStringList boxes;
+        QTimer watch;
+        watch.setInterval(20);
+        connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible())
+                    continue;
+                if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                    boxes << box->text();
+                    box->accept();
+                } else if (w->objectName() == QLatin1String("TF_Preview")) {
+                    auto *label = w->findChild<QLabel *>("L_Status");
+                    if (label && label->text().endsWith(QStringLiteral("página(s)"))) {
+                        status = label->text();
+                        static_cast<QDialog *>(w)->reject();
+                    }
+                }
+            }
+        });
+        watch.start();
+        visualiza->click();
+        watch.stop();
+        QCOMPARE(boxes, QStringList());
+        QVERIFY2(status.contains(QRegularExpression("^[1-9][0-9]* página\\(s\\)$")), qPrintable(status));
+
+        form->close();
+        QCOMPARE(LibExit(), 0);
+        // Still the host's connection, open and usable.
+        QCOMPARE(PQstatus(host), CONNECTION_OK);
+        QCOMPARE(dbdetail::pg::scalar(host, "SELECT count(*) > 0 FROM nuvra.v_posicao_etiqueta"), QStringLiteral("t"));
+        dbdetail::pg::disconnect(host);
+    }
+};
+
+QTEST_MAIN(TstPluginPostgres)
+#include "tst_plugin_postgres.moc"
