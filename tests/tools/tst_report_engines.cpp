@@ -101,10 +101,7 @@ private slots:
         } catch (const std::exception &e) {
             QFAIL(e.what());
         }
-        // The session user: the same name on both engines (the login role on
-        // the server, the login of the operating system for the file).
         m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert("USER", "postgres");
         m_env.insert("QT_QPA_PLATFORM", "offscreen");
         m_file = m_dir.filePath("plant.db");
         const QStringList plant{"--labels", "700", "--seed", "7", "--today", "2024-05-20"};
