@@ -3,7 +3,10 @@
 // the report, LibExit; the connection stays the host's and stays open.
 
 #include "host/PgHostDatabase.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/PgConnection.h"
+#include "platform/db/Query.h"
+#include "plugin/DataModule_Library.h"
 #include "plugin/EST03.h"
 #include "support/PgCluster.h"
 
@@ -13,6 +16,7 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -23,6 +27,15 @@ class TstPluginPostgres : public QObject
     Q_OBJECT
 
     PgCluster m_cluster;
+    QTemporaryDir m_dir;
+
+    void writeSettings(const QString &rolePassword)
+    {
+        QFile ini(m_dir.filePath("est03.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(("[Database]\nServerName=" + m_cluster.uri() + "\nRolePassword=" + rolePassword + "\n").toUtf8());
+        qputenv("EST03_SETTINGS", m_dir.filePath("est03.ini").toUtf8());
+    }
 
 private slots:
     void initTestCase()
@@ -32,6 +45,7 @@ private slots:
             DemoData::Options options;
             options.labels = 60;
             options.today = QDate(2024, 5, 20);
+            options.rolePassword = QStringLiteral("s3gr3d0 com espaço");
             PgHostDatabase::generateDemo(m_cluster.uri(), options);
         } catch (const std::exception &e) {
             QFAIL(e.what());
@@ -104,6 +118,37 @@ private slots:
         QCOMPARE(PQstatus(host), CONNECTION_OK);
         QCOMPARE(dbdetail::pg::scalar(host, "SELECT count(*) > 0 FROM nuvra.v_posicao_etiqueta"), QStringLiteral("t"));
         dbdetail::pg::disconnect(host);
+    }
+
+    // Without a host: the library logs in by itself to the server named by
+    // its settings, sets the role (password checked by the server, bound,
+    // never in the statement) and the company.
+    void standAloneLoginOnTheServer()
+    {
+        writeSettings(QStringLiteral("s3gr3d0 com espaço"));
+        {
+            TDataModule_Library dm;
+            Query q(dm.Database1);
+            q.setSql({"select NUVRA.PKG_NUVRA.Get_Empresa EMPRESA, DUMMY from dual"});
+            q.open();
+            QVERIFY(dm.Database1.isPostgres());
+            QVERIFY(!dm.Database1.isAttached());
+            QCOMPARE(q.asInteger("EMPRESA"), 1);
+            QCOMPARE(q.asString("DUMMY"), QStringLiteral("X"));
+        }
+        writeSettings(QStringLiteral("outra"));
+        TDataModule_Library dm;
+        try {
+            Query q(dm.Database1);
+            q.setSql({"select 1 from dual"});
+            q.open();
+            QFAIL("the login went through");
+        } catch (const DatabaseError &e) {
+            QVERIFY2(e.message().contains("ORA-01979"), qPrintable(e.message()));
+            QVERIFY(!e.message().contains("outra"));
+        }
+        QVERIFY(!dm.Database1.connected());
+        qunsetenv("EST03_SETTINGS");
     }
 };
 

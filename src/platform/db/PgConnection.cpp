@@ -28,7 +28,7 @@ namespace {
 enum : Oid {
     kBool = 16, kBytea = 17, kChar = 18, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25,
     kOid = 26, kFloat4 = 700, kFloat8 = 701, kUnknown = 705, kBpchar = 1042, kVarchar = 1043,
-    kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700,
+    kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700, kVoid = 2278,
 };
 
 // Oracle's code for the server's condition, where the host's messages know one.
@@ -149,7 +149,7 @@ Oid readAs(PGconn *conn, Oid oid, TypeCache &cache)
     const auto it = cache.readAs.constFind(oid);
     if (it != cache.readAs.constEnd())
         return *it;
-    const QString row = scalar(conn, QStringLiteral("SELECT typcategory || ':' || typbasetype FROM pg_type WHERE oid = $1"),
+    const QString row = scalar(conn, QStringLiteral("SELECT typcategory::text || ':' || typbasetype::text FROM pg_type WHERE oid = $1"),
                                {QVariant(qint64(oid))});
     Oid as = 0;
     if (row.startsWith(u'S'))
@@ -163,6 +163,8 @@ Oid readAs(PGconn *conn, Oid oid, TypeCache &cache)
 QVariant decode(PGconn *conn, Oid type, const char *p, int len, TypeCache &cache)
 {
     switch (type) {
+    case kVoid:
+        return QVariant();   // what a procedure gives
     case kBool:
         return QVariant(qint64(len > 0 && p[0] ? 1 : 0));
     case kInt2:
