@@ -2,6 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <array>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace report
@@ -10,6 +13,11 @@ namespace
 {
 constexpr double kDpi = 1200.0;
 constexpr double kMmPerPx = 25.4 / kDpi;
+// Texts that overrun their frame by less than this are taken as fitting.
+constexpr double kFitTolerancePx = 0.05 / kMmPerPx;
+// A sum of single-letter advances this far inside the frame fits for sure,
+// whatever shaping does to the letters together.
+constexpr double kQuickFitSlackPx = 0.3 / kMmPerPx;
 
 void installSubstitutions()
 {
@@ -23,35 +31,101 @@ void installSubstitutions()
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }
+
+struct FontEntry
+{
+    FontSpec spec;
+    QFontMetricsF metrics;
+    std::array<double, 256> latin1{};   // advance of each Latin-1 letter, filled on first use
+    bool hasLatin1 = false;
+
+    FontEntry(const FontSpec &s, const QFontMetricsF &m) : spec(s), metrics(m) {}
+
+    // Sum of the letters' advances, or -1 for a text outside Latin-1.
+    double quickWidth(const QString &text)
+    {
+        if (!hasLatin1) {
+            for (int c = 0; c < 256; ++c)
+                latin1[size_t(c)] = metrics.horizontalAdvance(QChar(c));
+            hasLatin1 = true;
+        }
+        double w = 0;
+        for (const QChar c : text) {
+            if (c.unicode() > 0xff)
+                return -1;
+            w += latin1[c.unicode()];
+        }
+        return w;
+    }
+};
+
+// Longest prefix of text from pos that is no wider than limit: at least one
+// letter, found by doubling then halving so that only about twice the letters
+// that fit are ever measured.
+qsizetype fittingPrefix(const QFontMetricsF &m, const QString &text, qsizetype pos, double limit)
+{
+    const qsizetype rest = text.size() - pos;
+    if (rest <= 1)
+        return rest;
+    const QString view = QString::fromRawData(text.constData() + pos, rest);
+    const auto fits = [&](qsizetype n) { return m.horizontalAdvance(view, int(n)) <= limit; };
+    qsizetype good = 1, bad = -1;
+    for (qsizetype n = 2;; n *= 2) {
+        if (n >= rest) {
+            if (fits(rest))
+                return rest;
+            bad = rest;
+            break;
+        }
+        if (!fits(n)) {
+            bad = n;
+            break;
+        }
+        good = n;
+    }
+    while (bad - good > 1) {
+        const qsizetype mid = good + (bad - good) / 2;
+        (fits(mid) ? good : bad) = mid;
+    }
+    return good;
+}
+
+// Breaks a text that has no blank where it could break into lines that fit.
+void breakAnywhere(const QFontMetricsF &m, const QString &text, double limit, QStringList &out, QString &last)
+{
+    qsizetype pos = 0;
+    while (true) {
+        const qsizetype n = fittingPrefix(m, text, pos, limit);
+        if (pos + n >= text.size()) {
+            last = text.mid(pos);
+            return;
+        }
+        out << text.mid(pos, n);
+        pos += n;
+    }
+}
 }
 
 struct TextMetrics::Impl
 {
     QImage device{1, 1, QImage::Format_Mono};
-    std::vector<std::pair<FontSpec, QFontMetricsF>> cache;
-    const FontSpec *lastSpec = nullptr;
-    QFontMetricsF *last = nullptr;
+    std::vector<std::unique_ptr<FontEntry>> cache;
+    FontEntry *last = nullptr;
 
-    QFontMetricsF &metrics(const FontSpec &f)
+    FontEntry &entry(const FontSpec &f)
     {
-        if (last && *lastSpec == f)
+        if (last && last->spec == f)
             return *last;
-        for (auto &[font, m] : cache)
-            if (font == f) {
-                lastSpec = &font;
-                last = &m;
-                return m;
+        for (const auto &e : cache)
+            if (e->spec == f) {
+                last = e.get();
+                return *last;
             }
-        cache.reserve(64);
-        if (cache.size() == cache.capacity()) {
-            // Keep pointers valid: never reallocate under lastSpec/last.
-            cache.clear();
-        }
-        cache.emplace_back(f, QFontMetricsF(TextMetrics::qfont(f), &device));
-        lastSpec = &cache.back().first;
-        last = &cache.back().second;
+        cache.push_back(std::make_unique<FontEntry>(f, QFontMetricsF(TextMetrics::qfont(f), &device)));
+        last = cache.back().get();
         return *last;
     }
+    QFontMetricsF &metrics(const FontSpec &f) { return entry(f).metrics; }
 };
 
 TextMetrics::TextMetrics() : d(new Impl)
@@ -102,21 +176,13 @@ QStringList TextMetrics::wrap(const FontSpec &font, const QString &text, double 
             out << para;
             continue;
         }
+        QString line;
         if (mode == WrapMode::Character) {
-            QString line;
-            for (const QChar c : para) {
-                if (!line.isEmpty() && m.horizontalAdvance(line + c) > limit) {
-                    out << line;
-                    line.clear();
-                }
-                line += c;
-            }
+            breakAnywhere(m, para, limit, out, line);
             out << line;
             continue;
         }
-        QString line;
-        const QStringList words = para.split(QLatin1Char(' '));
-        for (const QString &w : words) {
+        for (const QString &w : para.split(QLatin1Char(' '))) {
             const QString candidate = line.isEmpty() ? w : line + QLatin1Char(' ') + w;
             if (!line.isEmpty() && m.horizontalAdvance(candidate) > limit) {
                 out << line;
@@ -124,17 +190,53 @@ QStringList TextMetrics::wrap(const FontSpec &font, const QString &text, double 
             } else {
                 line = candidate;
             }
-            // A single word wider than the line is broken by character.
-            while (m.horizontalAdvance(line) > limit && line.size() > 1) {
-                int n = int(line.size()) - 1;
-                while (n > 1 && m.horizontalAdvance(line.left(n)) > limit)
-                    --n;
-                out << line.left(n);
-                line = line.mid(n);
+            // A word wider than the line is broken by letter.
+            if (line.size() > 1 && m.horizontalAdvance(line) > limit) {
+                const QString word = line;
+                breakAnywhere(m, word, limit, out, line);
             }
         }
         out << line;
     }
     return out;
+}
+
+bool TextMetrics::fits(const FontSpec &font, const QString &text, double width)
+{
+    FontEntry &f = d->entry(font);
+    const double limit = width / kMmPerPx + kFitTolerancePx;
+    const double quick = f.quickWidth(text);
+    if (quick >= 0 && quick <= limit - kQuickFitSlackPx)
+        return true;
+    return f.metrics.horizontalAdvance(text) <= limit;
+}
+
+QString TextMetrics::fit(const FontSpec &font, const QString &text, double width, Align align, bool ellipsis)
+{
+    if (fits(font, text, width))
+        return text;
+    const QFontMetricsF &m = d->metrics(font);
+    const double limit = width / kMmPerPx + kFitTolerancePx;
+    if (ellipsis)
+        return m.elidedText(text, Qt::ElideRight, limit);
+    const auto widest = [&](const std::function<bool(qsizetype)> &fits) {
+        qsizetype good = 0, bad = text.size();
+        while (bad - good > 1) {
+            const qsizetype mid = good + (bad - good) / 2;
+            (fits(mid) ? good : bad) = mid;
+        }
+        return good;
+    };
+    switch (align) {
+    case Align::Left:
+        return text.left(widest([&](qsizetype n) { return m.horizontalAdvance(text, int(n)) <= limit; }));
+    case Align::Right:
+        return text.right(widest([&](qsizetype n) { return m.horizontalAdvance(text.right(n)) <= limit; }));
+    case Align::Center: {
+        const auto middle = [&](qsizetype n) { return text.mid((text.size() - n) / 2, n); };
+        return middle(widest([&](qsizetype n) { return m.horizontalAdvance(middle(n)) <= limit; }));
+    }
+    }
+    return text;
 }
 }
