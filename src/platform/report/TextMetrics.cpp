@@ -59,22 +59,19 @@ struct FontEntry
     }
 };
 
-// Longest prefix of text from pos that is no wider than limit: at least one
-// letter, found by doubling then halving so that only about twice the letters
-// that fit are ever measured.
-qsizetype fittingPrefix(const QFontMetricsF &m, const QString &text, qsizetype pos, double limit)
+// The largest n in 1..count for which fits(n) holds (at least 1), for fits
+// true up to some n and false after it. Doubling, then halving, measures
+// only about twice the letters that fit: the cost does not grow with count.
+qsizetype longestFitting(qsizetype count, const std::function<bool(qsizetype)> &fits)
 {
-    const qsizetype rest = text.size() - pos;
-    if (rest <= 1)
-        return rest;
-    const QString view = QString::fromRawData(text.constData() + pos, rest);
-    const auto fits = [&](qsizetype n) { return m.horizontalAdvance(view, int(n)) <= limit; };
-    qsizetype good = 1, bad = -1;
+    if (count <= 1)
+        return count;
+    qsizetype good = 1, bad = count + 1;
     for (qsizetype n = 2;; n *= 2) {
-        if (n >= rest) {
-            if (fits(rest))
-                return rest;
-            bad = rest;
+        if (n >= count) {
+            if (fits(count))
+                return count;
+            bad = count;
             break;
         }
         if (!fits(n)) {
@@ -90,12 +87,44 @@ qsizetype fittingPrefix(const QFontMetricsF &m, const QString &text, qsizetype p
     return good;
 }
 
+// Longest part of text from pos that is no wider than limit (at least one
+// letter). Each measure is of the part alone: shaping never sees the rest.
+// The sum of the letters' advances guesses the length, and a measure or two
+// of the part itself settles it.
+qsizetype fittingPrefix(FontEntry &f, const QString &text, qsizetype pos, double limit)
+{
+    const QFontMetricsF &m = f.metrics;
+    const qsizetype rest = text.size() - pos;
+    const auto fits = [&](qsizetype n) { return m.horizontalAdvance(text.mid(pos, n)) <= limit; };
+    f.quickWidth(QString());   // fills the table
+    qsizetype guess = 0;
+    double sum = 0;
+    for (; guess < rest; ++guess) {
+        const QChar c = text[pos + guess];
+        if (c.unicode() > 0xff)
+            return longestFitting(rest, fits);
+        sum += f.latin1[c.unicode()];
+        if (sum > limit)
+            break;
+    }
+    guess = std::max<qsizetype>(1, guess);
+    if (fits(guess)) {
+        while (guess < rest && fits(guess + 1))
+            ++guess;
+    } else {
+        while (guess > 1 && !fits(guess - 1))
+            --guess;
+        guess = std::max<qsizetype>(1, guess - 1);
+    }
+    return guess;
+}
+
 // Breaks a text that has no blank where it could break into lines that fit.
-void breakAnywhere(const QFontMetricsF &m, const QString &text, double limit, QStringList &out, QString &last)
+void breakAnywhere(FontEntry &f, const QString &text, double limit, QStringList &out, QString &last)
 {
     qsizetype pos = 0;
     while (true) {
-        const qsizetype n = fittingPrefix(m, text, pos, limit);
+        const qsizetype n = fittingPrefix(f, text, pos, limit);
         if (pos + n >= text.size()) {
             last = text.mid(pos);
             return;
@@ -169,7 +198,8 @@ double TextMetrics::ascent(const FontSpec &font)
 QStringList TextMetrics::wrap(const FontSpec &font, const QString &text, double width, WrapMode mode)
 {
     QStringList out;
-    QFontMetricsF &m = d->metrics(font);
+    FontEntry &f = d->entry(font);
+    const QFontMetricsF &m = f.metrics;
     const double limit = width / kMmPerPx + 0.01;
     for (const QString &para : text.split(QLatin1Char('\n'))) {
         if (m.horizontalAdvance(para) <= limit) {
@@ -178,7 +208,7 @@ QStringList TextMetrics::wrap(const FontSpec &font, const QString &text, double 
         }
         QString line;
         if (mode == WrapMode::Character) {
-            breakAnywhere(m, para, limit, out, line);
+            breakAnywhere(f, para, limit, out, line);
             out << line;
             continue;
         }
@@ -193,7 +223,7 @@ QStringList TextMetrics::wrap(const FontSpec &font, const QString &text, double 
             // A word wider than the line is broken by letter.
             if (line.size() > 1 && m.horizontalAdvance(line) > limit) {
                 const QString word = line;
-                breakAnywhere(m, word, limit, out, line);
+                breakAnywhere(f, word, limit, out, line);
             }
         }
         out << line;
@@ -219,24 +249,15 @@ QString TextMetrics::fit(const FontSpec &font, const QString &text, double width
     const double limit = width / kMmPerPx + kFitTolerancePx;
     if (ellipsis)
         return m.elidedText(text, Qt::ElideRight, limit);
-    const auto widest = [&](const std::function<bool(qsizetype)> &fits) {
-        qsizetype good = 0, bad = text.size();
-        while (bad - good > 1) {
-            const qsizetype mid = good + (bad - good) / 2;
-            (fits(mid) ? good : bad) = mid;
-        }
-        return good;
-    };
+    const auto fits = [&](const QString &part) { return m.horizontalAdvance(part) <= limit; };
+    std::function<QString(qsizetype)> part;
     switch (align) {
-    case Align::Left:
-        return text.left(widest([&](qsizetype n) { return m.horizontalAdvance(text, int(n)) <= limit; }));
-    case Align::Right:
-        return text.right(widest([&](qsizetype n) { return m.horizontalAdvance(text.right(n)) <= limit; }));
-    case Align::Center: {
-        const auto middle = [&](qsizetype n) { return text.mid((text.size() - n) / 2, n); };
-        return middle(widest([&](qsizetype n) { return m.horizontalAdvance(middle(n)) <= limit; }));
+    case Align::Left: part = [&](qsizetype n) { return text.left(n); }; break;
+    case Align::Right: part = [&](qsizetype n) { return text.right(n); }; break;
+    case Align::Center: part = [&](qsizetype n) { return text.mid((text.size() - n) / 2, n); }; break;
     }
-    }
+    const QString best = part(longestFitting(text.size(), [&](qsizetype n) { return fits(part(n)); }));
+    return fits(best) ? best : QString();   // not even one letter fits
     return text;
 }
 }
