@@ -199,10 +199,12 @@ void ReportViewer::setReport(Report *report) { m_report = report; }
 
 void ReportViewer::generate()
 {
-    if (!m_report)
+    // A handler may show a message, whose event loop may bring a click here: the running generator stays.
+    if (!m_report || m_inSlice)
         return;
     m_slices->stop();
     m_gen.reset();
+    m_cancelPending = false;
     setStatus(QStringLiteral("Gerando..."));
     auto gen = std::make_unique<ReportGenerator>(*m_report);
     m_model = gen->start();
@@ -210,17 +212,20 @@ void ReportViewer::generate()
     m_page = -1;
     rebuildPanes();
     m_view->verticalScrollBar()->setValue(0);
-    try {
-        while (m_model->pageCount() == 0 && m_gen->advance(kSliceMs)) {
+    bool more = true;
+    // A row at a time until the first page is whole: it shows as soon as it is.
+    while (more && m_model->pageCount() == 0 && !m_cancelPending) {
+        try {
+            more = runGenerator(0);
+        } catch (...) {
+            endGeneration(QStringLiteral("Erro ao gerar o relatório"));
+            throw;
         }
-    } catch (...) {
-        endGeneration(QStringLiteral("Erro ao gerar o relatório"));
-        throw;
     }
     syncPanes();
     emit pageChanged(absolutePageNo());
-    if (m_gen->finished()) {
-        endGeneration(pagesText(pageCount()));
+    if (!more || m_cancelPending) {
+        endGeneration(more ? QStringLiteral("Geração interrompida: %1").arg(pagesText(pageCount())) : pagesText(pageCount()));
         return;
     }
     setStatus(QStringLiteral("Gerando... %1").arg(pagesText(pageCount())));
@@ -228,15 +233,30 @@ void ReportViewer::generate()
     m_slices->start();
 }
 
+bool ReportViewer::runGenerator(int budgetMs)
+{
+    m_inSlice = true;
+    try {
+        const bool more = m_gen->advance(budgetMs);
+        m_inSlice = false;
+        return more;
+    } catch (...) {
+        m_inSlice = false;
+        throw;
+    }
+}
+
 void ReportViewer::generateSlice()
 {
+    if (m_inSlice)
+        return;
     if (!m_gen) {
         m_slices->stop();
         return;
     }
     bool more = false;
     try {
-        more = m_gen->advance(kSliceMs);
+        more = runGenerator(kSliceMs);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         endGeneration(QStringLiteral("Erro ao gerar o relatório: %1").arg(pagesText(pageCount())));
@@ -245,7 +265,9 @@ void ReportViewer::generateSlice()
         return;
     }
     syncPanes();
-    if (more)
+    if (m_cancelPending)
+        endGeneration(QStringLiteral("Geração interrompida: %1").arg(pagesText(pageCount())));
+    else if (more)
         setStatus(QStringLiteral("Gerando... %1").arg(pagesText(pageCount())));
     else
         endGeneration(pagesText(pageCount()));
@@ -253,11 +275,11 @@ void ReportViewer::generateSlice()
 
 void ReportViewer::finishGeneration()
 {
-    if (!m_gen)
+    if (!m_gen || m_inSlice)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        while (m_gen->advance(500)) {
+        while (!m_cancelPending && runGenerator(500)) {
             syncPanes();
             setStatus(QStringLiteral("Gerando... %1").arg(pagesText(pageCount())));
         }
@@ -267,19 +289,27 @@ void ReportViewer::finishGeneration()
         throw;
     }
     QApplication::restoreOverrideCursor();
-    endGeneration(pagesText(pageCount()));
+    endGeneration(m_cancelPending ? QStringLiteral("Geração interrompida: %1").arg(pagesText(pageCount())) : pagesText(pageCount()));
 }
 
 void ReportViewer::cancelGeneration()
 {
-    if (m_gen)
-        endGeneration(QStringLiteral("Geração interrompida: %1").arg(pagesText(pageCount())));
+    if (!m_gen)
+        return;
+    if (m_inSlice) {
+        // Inside a handler's message: the generator stops once its row is done.
+        m_cancelPending = true;
+        m_slices->stop();
+        return;
+    }
+    endGeneration(QStringLiteral("Geração interrompida: %1").arg(pagesText(pageCount())));
 }
 
 void ReportViewer::endGeneration(const QString &status)
 {
     m_slices->stop();
     m_gen.reset();
+    m_cancelPending = false;
     m_busy->hide();
     syncPanes();
     // Page counts are known now: the pages show them instead of "?".
@@ -291,6 +321,8 @@ void ReportViewer::endGeneration(const QString &status)
 
 void ReportViewer::setPageModel(std::shared_ptr<PageModel> model)
 {
+    if (m_inSlice)
+        return;
     m_slices->stop();
     m_gen.reset();
     m_busy->hide();

@@ -101,6 +101,7 @@ private:
     void rebuildPanes();
     void syncPanes();
     void generateSlice();
+    bool runGenerator(int budgetMs);
     void endGeneration(const QString &status);
     double pxPerMm() const;
 
@@ -122,6 +123,8 @@ private:
     QTimer *m_slices = nullptr;
     std::unique_ptr<ReportGenerator> m_gen;
     std::function<void(std::exception_ptr)> m_onError;
+    bool m_inSlice = false;        // the generator is laying out rows (handlers may run event loops)
+    bool m_cancelPending = false;
     // The panes follow the model: what they show of it so far.
     int m_thumbsShown = 0;
     size_t m_outlineShown = 0;
