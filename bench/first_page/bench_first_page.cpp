@@ -2,7 +2,11 @@
 // in wall-clock and CPU time, how long until the preview shows its first page
 // and until the whole report is laid out.
 //
-//   bench_first_page --db FILE [--quebra N] [--layout analitico|sintetico] [--runs N]
+//   bench_first_page --db FILE [--quebra N] [--layout analitico|sintetico] [--runs N] [--screenshot PREFIX]
+//
+// With --screenshot, the first run also saves the preview as PREFIX-first.png
+// (half a second after its first page, the rest still being laid out) and
+// PREFIX-whole.png (the report whole).
 //
 // Make the database with: est03-demo-db --out FILE --labels 100000
 // Goal: the first page of the 100,000-label "Analítico" of break 4 in under 1 s.
@@ -46,9 +50,10 @@ struct Times
     int pages = 0;
 };
 
-Times runOnce(TF_REstoqueGeral &form, EstoqueGeralRun &run)
+Times runOnce(TF_REstoqueGeral &form, EstoqueGeralRun &run, const QString &shots)
 {
     Times t;
+    bool shotFirst = false;
     QElapsedTimer clock;
     double cpu0 = 0;
     // Watches the preview from the event loop it runs in.
@@ -63,11 +68,17 @@ Times runOnce(TF_REstoqueGeral &form, EstoqueGeralRun &run)
             t.firstWall = double(clock.nsecsElapsed()) / 1e6;
             t.firstCpu = cpuMs() - cpu0;
         }
+        if (!shots.isEmpty() && !shotFirst && t.firstWall >= 0 && clock.nsecsElapsed() / 1e6 > t.firstWall + 500) {
+            shotFirst = true;
+            preview->grab().save(shots + QStringLiteral("-first.png"));
+        }
         if (t.firstWall >= 0 && !v->isGenerating()) {
             t.wholeWall = double(clock.nsecsElapsed()) / 1e6;
             t.wholeCpu = cpuMs() - cpu0;
             t.pages = v->pageCount();
             watch.stop();
+            if (!shots.isEmpty())
+                preview->grab().save(shots + QStringLiteral("-whole.png"));
             preview->reject();
         }
     });
@@ -95,6 +106,7 @@ int main(int argc, char **argv)
     const int quebra = option("--quebra", QStringLiteral("4")).toInt();
     const bool analitico = option("--layout", QStringLiteral("analitico")) == QLatin1String("analitico");
     const int runs = option("--runs", QStringLiteral("3")).toInt();
+    const QString shots = option("--screenshot", QString());
     if (file.isEmpty()) {
         std::fprintf(stderr, "usage: bench_first_page --db FILE [--quebra N] [--layout analitico|sintetico] [--runs N]\n");
         return 2;
@@ -135,7 +147,7 @@ int main(int argc, char **argv)
         std::printf("break %d %s, %s\n", quebra, analitico ? "Analítico" : "Sintético", qPrintable(file));
         std::printf("%4s %14s %14s %14s %14s %7s\n", "run", "first wall ms", "first cpu ms", "whole wall ms", "whole cpu ms", "pages");
         for (int i = 1; i <= runs; ++i) {
-            const Times t = runOnce(form, run);
+            const Times t = runOnce(form, run, i == 1 ? shots : QString());
             if (t.firstWall < 0) {
                 std::fprintf(stderr, "the preview showed no page\n");
                 status = 1;

@@ -249,13 +249,17 @@ Page PageStore::decode(const QByteArray &record, const std::vector<QImage> &imag
     page.numberingSet = int(r.varint());
     DecodedTables t;
     t.numbers.resize(r.count());
-    std::memcpy(t.numbers.data(), r.bytes(t.numbers.size() * sizeof(double)), t.numbers.size() * sizeof(double));
+    if (!t.numbers.empty())
+        std::memcpy(t.numbers.data(), r.bytes(t.numbers.size() * sizeof(double)), t.numbers.size() * sizeof(double));
     t.colors.resize(r.count());
-    std::memcpy(t.colors.data(), r.bytes(t.colors.size() * sizeof(QRgb)), t.colors.size() * sizeof(QRgb));
+    if (!t.colors.empty())
+        std::memcpy(t.colors.data(), r.bytes(t.colors.size() * sizeof(QRgb)), t.colors.size() * sizeof(QRgb));
     t.texts.resize(r.count());
     for (QString &s : t.texts) {
         const quint64 head = r.varint();
         const quint64 n = head >> 1;
+        if (n > quint64(record.size()))
+            Reader::fail();
         if (head & 1)
             s = QString::fromLatin1(r.bytes(n), qsizetype(n));
         else
