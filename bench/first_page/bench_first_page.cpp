@@ -46,6 +46,7 @@ double cpuMs()
 
 struct Times
 {
+    double openWall = -1;   // the preview window is there (the statement ran), no page yet
     double firstWall = -1, firstCpu = -1, wholeWall = -1, wholeCpu = -1;
     int pages = 0;
 };
@@ -64,6 +65,8 @@ Times runOnce(TF_REstoqueGeral &form, EstoqueGeralRun &run, const QString &shots
         if (!preview || !preview->viewer())
             return;
         report::ReportViewer *v = preview->viewer();
+        if (t.openWall < 0)
+            t.openWall = double(clock.nsecsElapsed()) / 1e6;
         if (t.firstWall < 0 && v->pageCount() > 0 && v->absolutePageNo() == 1) {
             t.firstWall = double(clock.nsecsElapsed()) / 1e6;
             t.firstCpu = cpuMs() - cpu0;
@@ -145,7 +148,8 @@ int main(int argc, char **argv)
         layout->setItemIndex(analitico ? 0 : 1);
 
         std::printf("break %d %s, %s\n", quebra, analitico ? "Analítico" : "Sintético", qPrintable(file));
-        std::printf("%4s %14s %14s %14s %14s %7s\n", "run", "first wall ms", "first cpu ms", "whole wall ms", "whole cpu ms", "pages");
+        std::printf("%4s %14s %14s %14s %14s %14s %7s\n", "run", "window ms", "first wall ms", "first cpu ms", "whole wall ms", "whole cpu ms",
+                    "pages");
         for (int i = 1; i <= runs; ++i) {
             const Times t = runOnce(form, run, i == 1 ? shots : QString());
             if (t.firstWall < 0) {
@@ -153,7 +157,7 @@ int main(int argc, char **argv)
                 status = 1;
                 break;
             }
-            std::printf("%4d %14.0f %14.0f %14.0f %14.0f %7d\n", i, t.firstWall, t.firstCpu, t.wholeWall, t.wholeCpu, t.pages);
+            std::printf("%4d %14.0f %14.0f %14.0f %14.0f %14.0f %7d\n", i, t.openWall, t.firstWall, t.firstCpu, t.wholeWall, t.wholeCpu, t.pages);
             std::fflush(stdout);
         }
         form.hide();
