@@ -3,8 +3,10 @@
 // same report by hand with QPainter on QPdfWriter: the same texts, lines and
 // boxes, formatted with the same masks, laid out with fixed row heights.
 // Each measurement runs in a child process so that its peak memory is its own.
+// Goals: peak memory at most 120 MB at 100,000 rows and under 400 MB at
+// 1,000,000 rows; CPU at most 1.2 times direct drawing at both sizes.
 //
-//   bench_report_engine [rows...]          default: 10000 100000
+//   bench_report_engine [rows...]          default: 100000 1000000
 //   bench_report_engine --mode engine|direct --rows N --out FILE   (child)
 
 #include "platform/report/DataPipeline.h"
@@ -210,13 +212,15 @@ int runEngine(int rows, const QString &out)
     if (!PageRenderer::writePdf(*model, out))
         return 2;
     const qint64 totalMs = t.elapsed();
+    const double cpu = cpuMs() - cpu0;
+    const long peak = peakKb();
     size_t texts = 0, lines = 0;
     for (const Page &p : model->pages) {
         texts += p.texts.size();
         lines += p.lines.size();
     }
-    std::printf("engine pages=%d ms=%lld cpu_ms=%.0f gen_ms=%lld texts=%zu lines=%zu peak_kb=%ld\n", model->pageCount(),
-                (long long)totalMs, cpuMs() - cpu0, (long long)genMs, texts, lines, peakKb());
+    std::printf("engine pages=%d ms=%lld cpu_ms=%.0f gen_ms=%lld texts=%zu lines=%zu peak_kb=%ld stored_kb=%lld\n", model->pageCount(),
+                (long long)totalMs, cpu, (long long)genMs, texts, lines, peak, (long long)(model->storedBytes() / 1024));
     return 0;
 }
 
@@ -427,7 +431,7 @@ int main(int argc, char **argv)
     for (int i = 1; i < args.size(); ++i)
         sizes << args[i].toInt();
     if (sizes.isEmpty())
-        sizes = {10000, 100000};
+        sizes = {100000, 1000000};
     QTemporaryDir dir;
     // Wall-clock rates, and the ratio of CPU times too: the machine is shared.
     std::printf("%8s %7s %10s %10s %9s %9s %9s %9s %8s\n", "rows", "pages", "engine p/s", "direct p/s", "wall x", "cpu x", "eng MB",
@@ -441,8 +445,9 @@ int main(int argc, char **argv)
                     e.value(QStringLiteral("ms")) / d.value(QStringLiteral("ms")),
                     e.value(QStringLiteral("cpu_ms")) / d.value(QStringLiteral("cpu_ms")), e.value(QStringLiteral("peak_kb")) / 1024.0,
                     d.value(QStringLiteral("peak_kb")) / 1024.0, 100.0 * e.value(QStringLiteral("gen_ms")) / e.value(QStringLiteral("ms")));
-        std::printf("         (direct drew %0.f pages; engine page model: %.0f texts, %.0f lines)\n", d.value(QStringLiteral("pages")),
-                    e.value(QStringLiteral("texts")), e.value(QStringLiteral("lines")));
+        std::printf("         (direct drew %0.f pages; engine page model: %.0f texts, %.0f lines, %.0f MB of page records)\n",
+                    d.value(QStringLiteral("pages")), e.value(QStringLiteral("texts")), e.value(QStringLiteral("lines")),
+                    e.value(QStringLiteral("stored_kb")) / 1024.0);
         std::fflush(stdout);
     }
     return 0;

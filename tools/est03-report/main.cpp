@@ -43,9 +43,21 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace
 {
+// On a terminal, the pages laid out so far on one line that rewrites itself.
+std::function<void(int)> terminalProgress()
+{
+    if (!isatty(fileno(stderr)))
+        return {};
+    return [](int pages) {
+        std::fprintf(stderr, "\rGerando o relatório: %d página(s)", pages);
+        std::fflush(stderr);
+    };
+}
+
 [[noreturn]] void usage(const QString &message)
 {
     std::fprintf(stderr, "est03-report: %s\n", qPrintable(message));
@@ -386,7 +398,20 @@ int main(int argc, char **argv)
             }
             if (!r)
                 throw std::runtime_error("no layout for the break");
-            const std::unique_ptr<report::PageModel> pages = run.generate(*r);
+            report::ReportGenerator generator(*r);
+            generator.setLocale(QLocale());
+            const auto progress = terminalProgress();
+            generator.setProgress(progress);
+            std::unique_ptr<report::PageModel> pages;
+            try {
+                pages = generator.generate();
+            } catch (...) {
+                if (progress)
+                    std::fprintf(stderr, "\n");   // the error gets a line of its own
+                throw;
+            }
+            if (progress)
+                std::fprintf(stderr, "\n");
             if (!report::PageRenderer::writePdf(*pages, p.value(oPdf)))
                 throw std::runtime_error(QStringLiteral("cannot write %1").arg(p.value(oPdf)).toStdString());
             written = true;

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <memory>
 #include <vector>
 
 namespace report::PageRenderer
@@ -28,7 +29,8 @@ void drawPage(QPainter &painter, const PageModel &model, int pageIndex, QPointF 
 {
     if (pageIndex < 0 || pageIndex >= model.pageCount())
         return;
-    const Page &page = model.pages[size_t(pageIndex)];
+    const std::shared_ptr<const Page> stored = model.storedPage(pageIndex);
+    const Page &page = *stored;
     const auto pt = [&](QPointF mm) { return origin + mm * pxPerMm; };
     const auto rc = [&](const QRectF &mm) { return QRectF(pt(mm.topLeft()), mm.size() * pxPerMm); };
     painter.save();
@@ -90,8 +92,13 @@ void drawPage(QPainter &painter, const PageModel &model, int pageIndex, QPointF 
         metrics.push_back(std::make_unique<QFontMetricsF>(font, painter.device()));
     }
     int lastFont = -1;
+    QString late;
     for (const TextItem &t : page.texts) {
-        if (t.text.isEmpty())
+        // Page numbers and counts are filled in as the page is read: "?" while not known.
+        if (t.late != LateValue::None)
+            late = model.lateText(t.late, page);
+        const QString &text = t.late != LateValue::None ? late : t.text;
+        if (text.isEmpty())
             continue;
         if (t.font != lastFont) {
             painter.setFont(fonts[t.font]);
@@ -102,10 +109,10 @@ void drawPage(QPainter &painter, const PageModel &model, int pageIndex, QPointF 
         const QRectF r = rc(t.rect);
         double x = r.left();
         if (t.align != Align::Left) {
-            const double w = m.horizontalAdvance(t.text);
+            const double w = m.horizontalAdvance(text);
             x = t.align == Align::Right ? r.right() - w : r.left() + (r.width() - w) / 2;
         }
-        painter.drawText(QPointF(x, r.top() + m.ascent()), t.text);
+        painter.drawText(QPointF(x, r.top() + m.ascent()), text);
     }
     painter.restore();
 }

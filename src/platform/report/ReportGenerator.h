@@ -1,29 +1,17 @@
 #pragma once
 
 #include "platform/report/PageModel.h"
+#include "platform/report/ReportError.h"
 #include "platform/report/ReportModel.h"
 
 #include <QDateTime>
 #include <QLocale>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 
 namespace report
 {
 class ReportGenerator;
-
-// A report that cannot be generated: a pipeline or field the template names is missing.
-class ReportError : public std::runtime_error
-{
-public:
-    explicit ReportError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
 
 // What a before-print handler sees: the band being printed, its elements by
 // name, and the current row of the band's pipeline.
@@ -48,7 +36,9 @@ private:
     int m_cursor;
 };
 
-// Walks the main pipeline once and lays the report out into a page model.
+// Walks the main pipeline once and lays the report out into a page model,
+// all at once (generate) or a little at a time (start, then advance), so that
+// a viewer can show the first pages while the rest is laid out.
 class ReportGenerator
 {
 public:
@@ -63,6 +53,13 @@ public:
 
     // Throws ReportError (and lets a handler's exception through).
     std::unique_ptr<PageModel> generate();
+
+    // The model that advance() fills; its pages can be read as they come.
+    std::shared_ptr<PageModel> start();
+    // Lays out more rows, for about budgetMs (at least one row); false once
+    // the report is whole. Throws as generate() does, after which it is over.
+    bool advance(int budgetMs = 40);
+    bool finished() const;
 
     // Formats a value the way a data element prints it (used by handlers and tests).
     QString displayText(const Element &e, const QVariant &value) const;

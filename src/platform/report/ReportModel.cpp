@@ -1,6 +1,5 @@
 #include "platform/report/ReportModel.h"
 #include "platform/report/DataPipeline.h"
-#include "platform/report/PageModel.h"
 
 namespace report
 {
@@ -142,38 +141,5 @@ bool MemoryPipeline::next(QVariantList &row)
         return false;
     row = m_rows[m_pos++];
     return true;
-}
-
-quint16 PageModel::fontIndex(const FontSpec &f)
-{
-    for (size_t i = 0; i < fonts.size(); ++i)
-        if (fonts[i] == f)
-            return quint16(i);
-    fonts.push_back(f);
-    return quint16(fonts.size() - 1);
-}
-
-QStringList PageModel::pageTexts(int index) const
-{
-    QStringList out;
-    if (index < 0 || index >= pageCount())
-        return out;
-    for (const TextItem &t : pages[size_t(index)].texts)
-        out << t.text;
-    return out;
-}
-
-std::vector<std::pair<int, int>> PageModel::find(const QString &needle, Qt::CaseSensitivity cs) const
-{
-    std::vector<std::pair<int, int>> hits;
-    if (needle.isEmpty())
-        return hits;
-    for (int p = 0; p < pageCount(); ++p) {
-        const auto &texts = pages[size_t(p)].texts;
-        for (int i = 0; i < int(texts.size()); ++i)
-            if (texts[size_t(i)].text.contains(needle, cs))
-                hits.emplace_back(p, i);
-    }
-    return hits;
 }
 }

@@ -78,6 +78,7 @@ public:
     FontSpec font;
     QColor background;              // invalid = transparent
     bool autoSize = false;          // width follows the caption
+    bool ellipsis = false;          // a text wider than its frame ends in "…" (otherwise it is cut)
     int blankWhenZero = -1;         // -1: the report default
     bool suppressRepeated = false;  // blank while equal to the previous printing
     QString suppressResetGroup;     // group whose new value shows the value again
@@ -139,6 +140,7 @@ public:
     QString field;          // break when this field's value changes
     QString breakElement;   // or when this data element's printed text changes
     bool keepTogether = false;
+    bool reprintHeader = false;     // the header prints again at the top of every page the group continues on
     bool newPage = false;
     bool resetPageNumber = false;   // numbering restarts at each value (implies a new page)
     std::unique_ptr<Band> header;

@@ -11,7 +11,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
@@ -24,6 +27,12 @@ namespace report
 namespace
 {
 constexpr int kDeadSpace = 30;
+// Layout time per slice in the background: short enough to keep the window responsive.
+constexpr int kSliceMs = 30;
+constexpr int kOutlinePage = Qt::UserRole;
+constexpr int kOutlineIsPage = Qt::UserRole + 1;
+
+QString pagesText(int n) { return QStringLiteral("%1 página(s)").arg(n); }
 }
 
 class PageView : public QAbstractScrollArea
@@ -140,14 +149,39 @@ ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
     m_tabs->addTab(findPane, QStringLiteral("Localizar"));
     m_tabs->setFocusPolicy(Qt::NoFocus);
 
+    auto *pane = new QWidget(split);
+    auto *pl = new QVBoxLayout(pane);
+    pl->setContentsMargins(0, 0, 0, 0);
+    pl->setSpacing(0);
     m_view = new PageView(this);
+    pl->addWidget(m_view);
+    m_busy = new QWidget(pane);
+    m_busy->setObjectName(QStringLiteral("generationBar"));
+    auto *bl = new QHBoxLayout(m_busy);
+    bl->setContentsMargins(4, 2, 4, 2);
+    m_progress = new QProgressBar(m_busy);
+    m_progress->setObjectName(QStringLiteral("generationProgress"));
+    m_progress->setRange(0, 0);   // the page count is not known until the end
+    m_progress->setTextVisible(true);
+    m_progress->setFormat(QStringLiteral("Gerando..."));
+    m_cancel = new QPushButton(QStringLiteral("Cancelar"), m_busy);
+    m_cancel->setObjectName(QStringLiteral("cancelGeneration"));
+    m_cancel->setFocusPolicy(Qt::NoFocus);
+    bl->addWidget(m_progress, 1);
+    bl->addWidget(m_cancel);
+    pl->addWidget(m_busy);
+    m_busy->hide();
+    m_slices = new QTimer(this);
+    m_slices->setInterval(0);
+    connect(m_slices, &QTimer::timeout, this, [this] { generateSlice(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { cancelGeneration(); });
     split->addWidget(m_tabs);
-    split->addWidget(m_view);
+    split->addWidget(pane);
     split->setStretchFactor(1, 4);
     split->setSizes({180, 800});
 
     connect(m_outline, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        gotoPage(item->data(0, Qt::UserRole).toInt() + 1);
+        gotoPage(item->data(0, kOutlinePage).toInt() + 1);
     });
     connect(m_thumbs, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row != m_page)
@@ -165,23 +199,138 @@ void ReportViewer::setReport(Report *report) { m_report = report; }
 
 void ReportViewer::generate()
 {
-    if (!m_report)
+    // A handler may show a message, whose event loop may bring a click here: the running generator stays.
+    if (!m_report || m_inSlice)
         return;
+    m_slices->stop();
+    m_gen.reset();
+    m_cancelPending = false;
     setStatus(QStringLiteral("Gerando..."));
-    ReportGenerator g(*m_report);
-    g.setProgress([this](int pages) { setStatus(QStringLiteral("Gerando página %1").arg(pages)); });
-    std::shared_ptr<PageModel> model = g.generate();
-    setPageModel(std::move(model));
+    auto gen = std::make_unique<ReportGenerator>(*m_report);
+    m_model = gen->start();
+    m_gen = std::move(gen);
+    m_page = -1;
+    rebuildPanes();
+    m_view->verticalScrollBar()->setValue(0);
+    bool more = true;
+    // A row at a time until the first page is whole: it shows as soon as it is.
+    while (more && m_model->pageCount() == 0 && !m_cancelPending) {
+        try {
+            more = runGenerator(0);
+        } catch (...) {
+            endGeneration(QStringLiteral("Erro ao gerar o relatório"));
+            throw;
+        }
+    }
+    syncPanes();
+    emit pageChanged(absolutePageNo());
+    if (!more || m_cancelPending) {
+        endGeneration(more ? QStringLiteral("Geração interrompida: %1").arg(pagesText(pageCount())) : pagesText(pageCount()));
+        return;
+    }
+    setStatus(QStringLiteral("Gerando... %1").arg(pagesText(pageCount())));
+    m_busy->show();
+    m_slices->start();
+}
+
+bool ReportViewer::runGenerator(int budgetMs)
+{
+    m_inSlice = true;
+    try {
+        const bool more = m_gen->advance(budgetMs);
+        m_inSlice = false;
+        return more;
+    } catch (...) {
+        m_inSlice = false;
+        throw;
+    }
+}
+
+void ReportViewer::generateSlice()
+{
+    if (m_inSlice)
+        return;
+    if (!m_gen) {
+        m_slices->stop();
+        return;
+    }
+    bool more = false;
+    try {
+        more = runGenerator(kSliceMs);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        endGeneration(QStringLiteral("Erro ao gerar o relatório: %1").arg(pagesText(pageCount())));
+        if (m_onError)
+            m_onError(error);
+        return;
+    }
+    syncPanes();
+    if (m_cancelPending)
+        endGeneration(QStringLiteral("Geração interrompida: %1").arg(pagesText(pageCount())));
+    else if (more)
+        setStatus(QStringLiteral("Gerando... %1").arg(pagesText(pageCount())));
+    else
+        endGeneration(pagesText(pageCount()));
+}
+
+void ReportViewer::finishGeneration()
+{
+    if (!m_gen || m_inSlice)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        while (!m_cancelPending && runGenerator(500)) {
+            syncPanes();
+            setStatus(QStringLiteral("Gerando... %1").arg(pagesText(pageCount())));
+        }
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        endGeneration(QStringLiteral("Erro ao gerar o relatório: %1").arg(pagesText(pageCount())));
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    endGeneration(m_cancelPending ? QStringLiteral("Geração interrompida: %1").arg(pagesText(pageCount())) : pagesText(pageCount()));
+}
+
+void ReportViewer::cancelGeneration()
+{
+    if (!m_gen)
+        return;
+    if (m_inSlice) {
+        // Inside a handler's message: the generator stops once its row is done.
+        m_cancelPending = true;
+        m_slices->stop();
+        return;
+    }
+    endGeneration(QStringLiteral("Geração interrompida: %1").arg(pagesText(pageCount())));
+}
+
+void ReportViewer::endGeneration(const QString &status)
+{
+    m_slices->stop();
+    m_gen.reset();
+    m_cancelPending = false;
+    m_busy->hide();
+    syncPanes();
+    // Page counts are known now: the pages show them instead of "?".
+    m_view->viewport()->update();
+    m_thumbs->viewport()->update();
+    setStatus(status);
+    emit generationFinished();
 }
 
 void ReportViewer::setPageModel(std::shared_ptr<PageModel> model)
 {
+    if (m_inSlice)
+        return;
+    m_slices->stop();
+    m_gen.reset();
+    m_busy->hide();
     m_model = std::move(model);
-    m_page = m_model && m_model->pageCount() > 0 ? 0 : -1;
+    m_page = -1;
     rebuildPanes();
-    m_view->updateRanges();
     m_view->verticalScrollBar()->setValue(0);
-    setStatus(QStringLiteral("%1 página(s)").arg(pageCount()));
+    setStatus(pagesText(pageCount()));
     emit pageChanged(absolutePageNo());
 }
 
@@ -190,19 +339,55 @@ void ReportViewer::rebuildPanes()
     m_outline->clear();
     m_thumbs->clear();
     m_hits->clear();
+    m_thumbsShown = 0;
+    m_outlineShown = 0;
+    m_outlineStack.assign(1, nullptr);
+    syncPanes();
+    m_view->updateRanges();
+}
+
+void ReportViewer::syncPanes()
+{
     if (!m_model)
         return;
-    std::function<void(const OutlineNode &, QTreeWidgetItem *)> add = [&](const OutlineNode &n, QTreeWidgetItem *parent) {
-        for (const OutlineNode &c : n.children) {
-            auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_outline);
-            item->setText(0, c.text);
-            item->setData(0, Qt::UserRole, c.page);
-            add(c, item);
-        }
-    };
-    add(m_model->outline, nullptr);
-    for (int i = 0; i < m_model->pageCount(); ++i)
+    const int n = m_model->pageCount();
+    for (; m_thumbsShown < n; ++m_thumbsShown)
         m_thumbs->addItem(QString());
+    // The outline grows as pages come in: a group item stays open for its
+    // pages and inner groups until an entry of its depth or less arrives.
+    const std::vector<OutlineEntry> &entries = m_model->outlineEntries();
+    for (; m_outlineShown < entries.size(); ++m_outlineShown) {
+        const OutlineEntry &e = entries[m_outlineShown];
+        const size_t depth = size_t(std::max(0, e.depth));
+        if (depth + 1 > m_outlineStack.size())
+            continue;   // a page of a group level that is not open
+        m_outlineStack.resize(depth + 1);
+        QTreeWidgetItem *parent = m_outlineStack[depth];
+        const auto childCount = [&] { return parent ? parent->childCount() : m_outline->topLevelItemCount(); };
+        const auto child = [&](int i) { return parent ? parent->child(i) : m_outline->topLevelItem(i); };
+        if (e.isPage) {
+            bool already = false;
+            for (int i = childCount() - 1; i >= 0 && !already; --i) {
+                QTreeWidgetItem *c = child(i);
+                if (c->data(0, kOutlinePage).toInt() < e.page)
+                    break;
+                already = c->data(0, kOutlineIsPage).toBool() && c->data(0, kOutlinePage).toInt() == e.page;
+            }
+            if (already)
+                continue;
+        }
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_outline);
+        item->setText(0, e.isPage ? m_model->pageDescText.arg(m_model->pageNumber(e.page)) : e.text);
+        item->setData(0, kOutlinePage, e.page);
+        item->setData(0, kOutlineIsPage, e.isPage);
+        if (!e.isPage)
+            m_outlineStack.push_back(item);
+    }
+    if (m_page < 0 && n > 0) {
+        m_page = 0;
+        m_view->updateRanges();
+    }
+    emit pagesChanged(n);
 }
 
 int ReportViewer::pageCount() const { return m_model ? m_model->pageCount() : 0; }
@@ -277,8 +462,14 @@ int ReportViewer::find(const QString &text)
     if (!m_model)
         return 0;
     const auto hits = m_model->find(text);
+    Page shown;
+    int shownIndex = -1;
     for (const auto &[page, i] : hits) {
-        auto *item = new QListWidgetItem(QStringLiteral("%1: %2").arg(page + 1).arg(m_model->pages[size_t(page)].texts[size_t(i)].text), m_hits);
+        if (page != shownIndex) {
+            shown = m_model->page(page);
+            shownIndex = page;
+        }
+        auto *item = new QListWidgetItem(QStringLiteral("%1: %2").arg(page + 1).arg(shown.texts[size_t(i)].text), m_hits);
         item->setData(Qt::UserRole, page);
     }
     if (!hits.empty())
@@ -289,6 +480,7 @@ int ReportViewer::find(const QString &text)
 
 void ReportViewer::print()
 {
+    finishGeneration();
     if (!m_model || m_model->pageCount() == 0)
         return;
     QPrinter printer(QPrinter::HighResolution);
@@ -314,6 +506,6 @@ void ReportViewer::print()
     }
     setStatus(QStringLiteral("Imprimindo..."));
     PageRenderer::print(*m_model, printer, first, last);
-    setStatus(QStringLiteral("%1 página(s)").arg(pageCount()));
+    setStatus(pagesText(pageCount()));
 }
 }

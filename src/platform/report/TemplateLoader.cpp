@@ -324,6 +324,7 @@ private:
             if (g->field.isEmpty() == g->breakElement.isEmpty())
                 fail(ln, QStringLiteral("a group breaks on exactly one of 'field' or 'breakOn'"));
             g->keepTogether = flag(ln, QStringLiteral("keeptogether"), false);
+            g->reprintHeader = flag(ln, QStringLiteral("reprintheader"), false);
             g->newPage = flag(ln, QStringLiteral("newpage"), false);
             g->resetPageNumber = flag(ln, QStringLiteral("resetpagenumber"), false);
             checkUnused(ln);
@@ -439,6 +440,7 @@ private:
                              {{"left", Align::Left}, {"right", Align::Right}, {"center", Align::Center}, {"centre", Align::Center}});
             e.background = color(ln, QStringLiteral("background"), QColor());
             e.autoSize = flag(ln, QStringLiteral("autosize"), false);
+            e.ellipsis = flag(ln, QStringLiteral("ellipsis"), false);
         }
         const bool data = kind == ElementKind::DataText || kind == ElementKind::DataMemo || kind == ElementKind::Calc;
         switch (kind) {

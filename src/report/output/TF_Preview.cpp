@@ -64,6 +64,8 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent), ui(std::make_unique<U
     connect(ui->ppViewer1, &report::ReportViewer::pageChanged, this, guard(&TF_Preview::ppViewer1PageChange));
     connect(ui->ppViewer1, &report::ReportViewer::statusChanged, this, guard(&TF_Preview::ppViewer1StatusChange));
     connect(ui->AdrockComboBox1, &QComboBox::activated, this, guard(&TF_Preview::AdrockComboBox1Change));
+    // The rest of the report is laid out in the background: its errors reach the error handler too.
+    ui->ppViewer1->setErrorHandler([this](std::exception_ptr error) { ErrorGuard::run(this, [&] { std::rethrow_exception(error); }); });
 }
 
 TF_Preview::~TF_Preview() = default;
@@ -78,6 +80,13 @@ int TF_Preview::Execute(report::Report *Report)
     attach(Report);
     setWindowState(windowState() | Qt::WindowMaximized);
     return exec();
+}
+
+void TF_Preview::done(int result)
+{
+    // Nothing more is laid out for a window that is going away.
+    ui->ppViewer1->cancelGeneration();
+    QDialog::done(result);
 }
 
 void TF_Preview::showEvent(QShowEvent *event)

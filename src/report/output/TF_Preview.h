@@ -18,7 +18,8 @@ class TF_Preview;
 
 // Preview window: shows a generated report page by page, with page
 // navigation, zoom and printing. The report is generated the first time the
-// page-number box takes the focus, which happens as the window opens.
+// page-number box takes the focus, which happens as the window opens: the
+// first page shows at once and the rest is laid out in the background.
 class TF_Preview : public QDialog
 {
     Q_OBJECT
@@ -39,6 +40,7 @@ public:
 
     // Key rules of the page-number box; true when the key was consumed.
     bool NumEdit1KeyDown(QKeyEvent *event);
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -4,6 +4,7 @@
 #include "platform/report/TemplateLoader.h"
 
 #include <QtTest>
+#include <optional>
 
 using namespace report;
 
@@ -41,16 +42,16 @@ QStringList columnTexts(const PageModel &m, double left)
     return out;
 }
 
-const TextItem *findText(const PageModel &m, const QString &text, int *page = nullptr, int nth = 0)
+std::optional<TextItem> findText(const PageModel &m, const QString &text, int *page = nullptr, int nth = 0)
 {
     for (int p = 0; p < m.pageCount(); ++p)
         for (const TextItem &t : m.pages[size_t(p)].texts)
             if (t.text == text && nth-- == 0) {
                 if (page)
                     *page = p;
-                return &t;
+                return t;
             }
-    return nullptr;
+    return std::nullopt;
 }
 
 int pageOf(const PageModel &m, const QString &text, int nth = 0)
@@ -259,7 +260,7 @@ void TestReportEngine::groupFooterAtTopOfPageWithoutHeader()
     QCOMPARE(m->pageCount(), 2);
     const auto totals = column(*m, 130);
     QCOMPARE(totals.first(), (QPair<int, QString>(1, "26")));
-    const TextItem *footer = findText(*m, "26,000");
+    const auto footer = findText(*m, "26,000");
     QVERIFY(footer);
     QCOMPARE(footer->rect.top(), kMargin + 10.0);   // right under the page header
     // The header of A is not repeated on page 2; B follows the footer.
@@ -386,7 +387,7 @@ void TestReportEngine::childReportFourColumnsAndSecondMovesDown()
     const double lefts[4] = {0, 49.324, 98.649, 147.973};
     // Labels 101..106 fill left to right, then down, under a title (3.5) and column headers (3).
     for (int i = 0; i < 6; ++i) {
-        const TextItem *t = findText(*m, QString::number(101 + i));
+        const auto t = findText(*m, QString::number(101 + i));
         QVERIFY2(t, qPrintable(QString::number(101 + i)));
         QCOMPARE(t->rect.left(), kMargin + lefts[i % 4] + 23.5);
         QCOMPARE(t->rect.top(), top + 5 + 3.5 + 3 + (i / 4) * 3.0);
@@ -399,12 +400,12 @@ void TestReportEngine::childReportFourColumnsAndSecondMovesDown()
     QCOMPARE(headers, 5);
     QCOMPARE(findText(*m, "Etiqueta", nullptr, 4)->rect.left(), kMargin + 23.5);
     // The first list ends at 5 + 3.5 + 3 + 2 lines x 3 = 17.5; the second keeps its 1 mm gap.
-    const TextItem *second1 = findText(*m, "Endereçadas");
+    const auto second1 = findText(*m, "Endereçadas");
     QVERIFY(second1);
     QCOMPARE(second1->rect.top(), top + 17.5 + 1.0);
     QCOMPARE(findText(*m, "901")->rect.top(), top + 18.5 + 3.5);
     // Row 2: one line in the first list; the second list stands at its design place.
-    const TextItem *code2 = findText(*m, "2");
+    const auto code2 = findText(*m, "2");
     QVERIFY(code2);
     const double row2 = code2->rect.top();
     QCOMPARE(row2, top + 18.5 + 3.5 + 3.0);   // after the second list of row 1 (band trailing gap 0)
@@ -514,7 +515,7 @@ report tst pipeline=main
     // Row 62 (61 rows of 4 mm leave 25.3 mm) does not fit its ten lines and moves to the next page whole.
     int p61 = -1, p62 = -1;
     findText(*m, "61", &p61);
-    const TextItem *t62 = findText(*m, "62", &p62);
+    const auto t62 = findText(*m, "62", &p62);
     QCOMPARE(p61, 0);
     QCOMPARE(p62, 1);
     QCOMPARE(t62->rect.top(), kMargin + 10);
@@ -526,9 +527,9 @@ report tst pipeline=main
     for (const LineItem &l : m->pages[0].lines)
         QVERIFY(l.p1.y() <= footerTop);
     // The band grew with the memo: row 63 starts after ten memo lines and the shifted line.
-    const TextItem *t63 = findText(*m, "63");
+    const auto t63 = findText(*m, "63");
     QVERIFY(t63->rect.top() > t62->rect.top() + 10 * 2.5);
-    QCOMPARE(findText(*m, "Página 2 de 2") != nullptr, true);
+    QVERIFY(findText(*m, "Página 2 de 2"));
 }
 
 void TestReportEngine::headerGrowsWithMemo()
@@ -549,7 +550,7 @@ void TestReportEngine::headerGrowsWithMemo()
     QCOMPARE(headerPrints, m->pageCount());
     // Four memo lines push the line under it and the body down by the memo's growth.
     const Page &pg = m->pages[0];
-    const TextItem *memo4 = findText(*m, "4");
+    const auto memo4 = findText(*m, "4");
     QVERIFY(memo4);
     double lineY = -1;
     for (const LineItem &l : pg.lines)

@@ -2,11 +2,15 @@
 #include "platform/report/DataPipeline.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/report/TemplateLoader.h"
+#include "platform/ui/ErrorGuard.h"
 #include "report/output/TF_Preview.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QMenu>
 #include <QPrintDialog>
@@ -51,6 +55,54 @@ struct Fixture
     TNumEdit *edit() { return preview.findChild<TNumEdit *>(QStringLiteral("NumEdit1")); }
     bool ready() { return viewer() && viewer()->pageCount() == 5 && edit()->hasFocus(); }
 };
+
+// Rows made as they are read, as many as asked: a report far longer than
+// anyone waits for.
+class ManyRows : public DataPipeline
+{
+public:
+    explicit ManyRows(int count) : m_count(count) {}
+    QStringList fieldNames() const override { return {QStringLiteral("CODIGO")}; }
+    void rewind() override { read = 0; }
+    bool next(QVariantList &row) override
+    {
+        if (read >= m_count)
+            return false;
+        row = {++read};
+        return true;
+    }
+    int read = 0;
+
+private:
+    int m_count;
+};
+
+// A long report in the preview: 26 rows a page, 10,000 pages.
+struct LongReport
+{
+    std::unique_ptr<Report> report = TemplateLoader::parse(QString::fromUtf8(kTemplate), QStringLiteral("inline.rpt"));
+    ManyRows rows{26 * 10000};
+    std::function<void(int)> onRow;
+    TF_Preview preview;
+
+    LongReport()
+    {
+        report->setPipeline(QStringLiteral("main"), &rows);
+        report->detail->beforePrint = [this](PrintContext &) {
+            if (onRow)
+                onRow(rows.read);
+        };
+        preview.attach(report.get());
+        preview.resize(800, 600);
+    }
+    void show()
+    {
+        preview.show();
+        QApplication::setActiveWindow(&preview);
+    }
+    ReportViewer *viewer() { return preview.viewer(); }
+    QString status() { return preview.findChild<QLabel *>(QStringLiteral("L_Status"))->text(); }
+};
 }
 
 class TestPreview : public QObject
@@ -65,7 +117,127 @@ private slots:
     void zoomChoices();
     void escapeClosesAndCtrlPOpensPrintDialog();
     void searchAndOutlineGoToPages();
+    void firstPageShowsWhileTheRestIsLaidOut();
+    void cancelStopsTheLayout_data();
+    void cancelStopsTheLayout();
+    void laterErrorReachesTheErrorHandler();
+    void outlineNamesTheGroups();
 };
+
+void TestPreview::firstPageShowsWhileTheRestIsLaidOut()
+{
+    LongReport f;
+    // Seen from a row of page 3, laid out in the background: the window already shows page 1.
+    bool seen = false, shownMeanwhile = false, generating = false;
+    QString footer;
+    f.onRow = [&](int row) {
+        if (row != 26 * 3 || seen)
+            return;
+        seen = true;
+        ReportViewer *v = f.viewer();
+        shownMeanwhile = v->pageCount() >= 2 && v->absolutePageNo() == 1 && f.preview.pageEdit()->value() == 1.0;
+        generating = v->isGenerating() && v->cancelButton()->isVisible() && v->progressBar()->isVisible();
+        footer = v->pageModel()->pageTexts(0).last();
+    };
+    f.show();
+    QTRY_VERIFY(seen);
+    QVERIFY(shownMeanwhile);
+    QVERIFY(generating);
+    // The count is not known until the end.
+    QCOMPARE(footer, QStringLiteral("Página 1 de ?"));
+    QVERIFY(f.status().startsWith(QStringLiteral("Gerando")));
+    // The user can move through the pages laid out so far while the rest comes.
+    QTRY_VERIFY(f.viewer()->pageCount() >= 4);
+    f.preview.findChild<QAbstractButton *>(QStringLiteral("SpeedButton5"))->click();
+    QCOMPARE(f.viewer()->absolutePageNo(), 2);
+    f.viewer()->cancelGeneration();
+}
+
+void TestPreview::cancelStopsTheLayout_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("cancel button") << false;
+    QTest::newRow("closing the window") << true;
+}
+
+void TestPreview::cancelStopsTheLayout()
+{
+    QFETCH(bool, escape);
+    LongReport f;
+    f.show();
+    QTRY_VERIFY(f.viewer()->pageCount() >= 3);
+    QVERIFY(f.viewer()->isGenerating());
+    if (escape)
+        QTest::keyClick(f.preview.pageEdit(), Qt::Key_Escape);
+    else
+        QTest::mouseClick(f.viewer()->cancelButton(), Qt::LeftButton);
+    QVERIFY(!f.viewer()->isGenerating());
+    const int read = f.rows.read;
+    const int pages = f.viewer()->pageCount();
+    QTest::qWait(200);
+    QCOMPARE(f.rows.read, read);   // no row read after the stop
+    QCOMPARE(f.viewer()->pageCount(), pages);
+    QVERIFY(pages < 10000);
+    if (escape) {
+        QTRY_VERIFY(!f.preview.isVisible());
+        return;
+    }
+    // The pages laid out stay, and say that the report is not whole.
+    QVERIFY(!f.viewer()->cancelButton()->isVisible());
+    QCOMPARE(f.status(), QStringLiteral("Geração interrompida: %1 página(s)").arg(pages));
+    QCOMPARE(f.viewer()->pageModel()->pageTexts(0).last(), QStringLiteral("Página 1 de ?"));
+    f.preview.findChild<QAbstractButton *>(QStringLiteral("SpeedButton6"))->click();
+    QCOMPARE(f.viewer()->absolutePageNo(), pages);
+}
+
+void TestPreview::laterErrorReachesTheErrorHandler()
+{
+    LongReport f;
+    QStringList errors;
+    ErrorGuard::setHandler([&](std::exception_ptr e, QWidget *) { errors << ErrorGuard::messageOf(e); });
+    f.onRow = [](int row) {
+        if (row == 26 * 4 + 2)
+            throw std::runtime_error("ORA-01722: invalid number");
+    };
+    f.show();
+    QTRY_VERIFY(!errors.isEmpty());
+    ErrorGuard::setHandler(nullptr);
+    QCOMPARE(errors, QStringList{QStringLiteral("ORA-01722: invalid number")});
+    QVERIFY(!f.viewer()->isGenerating());
+    QCOMPARE(f.viewer()->pageCount(), 4);
+    QVERIFY(f.status().startsWith(QStringLiteral("Erro ao gerar o relatório")));
+}
+
+void TestPreview::outlineNamesTheGroups()
+{
+    auto report = TemplateLoader::parse(QStringLiteral(R"(
+report tst pipeline=main
+  group grpLinha field=SEQUENCIAL_LINHA
+    header ppGroupHeaderBand1 height=8
+      label ppLabel7 left=4.8 top=1 caption="Linha" size=10 bold
+      text ppDBText1 left=16.4 top=1 width=180 field=DESCRICAO_LINHA size=10 bold
+  detail ppDetailBand1 height=4
+    text ppDBText2 left=20 top=0 width=30 field=CODIGO
+)"), QStringLiteral("inline.rpt"));
+    MemoryPipeline rows({QStringLiteral("SEQUENCIAL_LINHA"), QStringLiteral("DESCRICAO_LINHA"), QStringLiteral("CODIGO")});
+    rows.append({1, QStringLiteral("1 TRASEIRO"), 1001});
+    rows.append({6, QStringLiteral("2 DIANTEIRO"), 2001});
+    report->setPipeline(QStringLiteral("main"), &rows);
+    TF_Preview preview;
+    preview.attach(report.get());
+    preview.resize(800, 600);
+    preview.show();
+    QApplication::setActiveWindow(&preview);
+    QTRY_VERIFY(preview.executed() && !preview.viewer()->isGenerating());
+    QTreeWidget *outline = preview.viewer()->outlineView();
+    QStringList groups;
+    for (int i = 0; i < outline->topLevelItemCount(); ++i)
+        groups << outline->topLevelItem(i)->text(0);
+    QCOMPARE(groups, (QStringList{"Página 1", "Linha 1 TRASEIRO", "Linha 2 DIANTEIRO"}));
+    // A click on a group shows its page.
+    emit outline->itemClicked(outline->topLevelItem(2), 0);
+    QCOMPARE(preview.viewer()->absolutePageNo(), 1);
+}
 
 void TestPreview::searchAndOutlineGoToPages()
 {
