@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace report
 {
@@ -313,7 +314,10 @@ void ReportViewer::print()
         first = last = m_page;
     }
     setStatus(QStringLiteral("Imprimindo..."));
-    PageRenderer::print(*m_model, printer, first, last);
+    QString error;
+    const bool printed = PageRenderer::print(*m_model, printer, first, last, &error);
     setStatus(QStringLiteral("%1 página(s)").arg(pageCount()));
+    if (!printed)
+        throw std::runtime_error(error.toStdString());
 }
 }

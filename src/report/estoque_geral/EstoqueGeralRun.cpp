@@ -182,7 +182,10 @@ void EstoqueGeralRun::defaultOutput(Device device, report::Report *r, int quebra
         return;
     }
     const std::unique_ptr<report::PageModel> pages = generate(*r);
-    report::PageRenderer::print(*pages, *m_form.printer());
+    // A printer that cannot be opened or drops a page ends the run with an error.
+    QString error;
+    if (!report::PageRenderer::print(*pages, *m_form.printer(), -1, -1, &error))
+        throw std::runtime_error(error.toStdString());
 }
 
 void EstoqueGeralRun::Imprime_Visualiza(QObject *Sender)
