@@ -6,18 +6,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace report
 {
-OutputFile::OutputFile(const QString &fileName) : m_fileName(fileName) {}
-
-QString OutputFile::describe(const QString &fileName, const QString &reason)
-{
-    return QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(fileName, reason);
-}
-
-OutputFile::~OutputFile() = default;
-
 namespace
 {
 // A write cut short part way (a file-size limit) leaves Qt without a reason;
@@ -28,6 +20,15 @@ QString reasonOf(const QFileDevice &file, int systemError)
         return file.errorString();
     return systemError ? QString::fromLocal8Bit(std::strerror(systemError)) : file.errorString();
 }
+}
+
+OutputFile::OutputFile(const QString &fileName) : m_fileName(fileName) {}
+
+OutputFile::~OutputFile() = default;
+
+QString OutputFile::describe(const QString &fileName, const QString &reason)
+{
+    return QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(fileName, reason);
 }
 
 bool OutputFile::fail(const QString &reason)
@@ -96,6 +97,14 @@ bool OutputFile::commit()
         return fail(reason);
     }
     if (m_save) {
+        // On the disk before it replaces the earlier file: some file systems
+        // report a lack of space only here, and the commit would not look.
+        const int fd = m_save->handle();
+        if (fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            m_save->cancelWriting();
+            return fail(reason);
+        }
         if (!m_save->commit())
             return fail(reasonOf(*m_save, errno));
         return true;
