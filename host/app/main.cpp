@@ -21,7 +21,10 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLibrary>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -42,6 +45,21 @@ int fail(const QString &message)
 {
     std::fprintf(stderr, "est03-host: %s\n", qPrintable(message));
     return 1;
+}
+
+// What a modal dialog says: a message box's text, else its labels and memos.
+QString dialogText(QWidget *dialog)
+{
+    if (auto *box = qobject_cast<QMessageBox *>(dialog))
+        return box->text();
+    QStringList parts;
+    for (QLabel *l : dialog->findChildren<QLabel *>())
+        if (!l->text().trimmed().isEmpty())
+            parts << l->text().trimmed();
+    for (QPlainTextEdit *e : dialog->findChildren<QPlainTextEdit *>())
+        if (!e->toPlainText().trimmed().isEmpty())
+            parts << e->toPlainText().trimmed();
+    return parts.join(QLatin1Char(' '));
 }
 }
 
@@ -154,6 +172,26 @@ int main(int argc, char **argv)
     }
 
     int rc = 0;
+    // A screenshot runs unattended: a modal dialog (an error, a refusal) is
+    // reported and closed instead of waiting for a user who is not there.
+    QTimer modalWatch;
+    if (screenshot) {
+        QObject::connect(&modalWatch, &QTimer::timeout, &app, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog || !dialog->isVisible())
+                return;
+            rc = fail(QStringLiteral("a dialog came up: %1").arg(dialogText(dialog)));
+            if (auto *d = qobject_cast<QDialog *>(dialog))
+                d->reject();
+            else
+                dialog->close();
+            QTimer::singleShot(0, &app, [] {
+                if (QWidget *w = est03Window())
+                    w->close();
+            });
+        });
+        modalWatch.start(50);
+    }
     if (DBSync(0, hostHandle, 0) != 0) {
         rc = fail(QStringLiteral("DBSync: %1").arg(QString::fromUtf8(LastError())));
     } else if (Ex_F_REstoqueGeral(0, modal ? 1 : 0) != 0) {
@@ -168,7 +206,7 @@ int main(int argc, char **argv)
         if (screenshot) {
             QTimer::singleShot(800, &app, [&] {
                 if (QWidget *w = est03Window()) {
-                    if (!w->grab().save(parser.value(shotOpt)))
+                    if (rc == 0 && !w->grab().save(parser.value(shotOpt)))
                         rc = fail(QStringLiteral("cannot write %1").arg(parser.value(shotOpt)));
                     w->close();
                 }

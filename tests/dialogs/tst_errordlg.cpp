@@ -230,6 +230,9 @@ private slots:
         modal->expect([&](QWidget *w) {
             shown = memo(w)->toPlainText();
             saveShot(w, "error-dialog.png");
+            // A key reaches the window's shortcuts only once the window is active.
+            if (how != "ok")
+                QVERIFY(QTest::qWaitForWindowActive(w));
             if (how == "ok")
                 w->findChild<QPushButton *>("SpeedButton1")->click();
             else if (how == "return")

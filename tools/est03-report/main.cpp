@@ -7,6 +7,8 @@
 //
 // Exit status: 0 written; 1 the run was refused or failed (messages on
 // standard error); 2 bad arguments or a break whose layout does not exist yet.
+// The output is written whole or not at all: unless the status is 0, an
+// earlier file of that name is left as it was.
 
 #include "host/DemoData.h"
 #include "host/HostDatabase.h"
@@ -18,6 +20,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/oracle/Oracle.h"
 #include "platform/db/oracle/PgDialect.h"
+#include "platform/report/OutputFile.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/ReportGenerator.h"
 #include "platform/ui/DateEdit.h"
@@ -38,10 +41,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 #include <sqlite3.h>
 
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -58,10 +63,16 @@ std::function<void(int)> terminalProgress()
     };
 }
 
+// Bad arguments: main() reports them and exits with 2 once everything is
+// released (exiting from here would leave the application alive).
+struct UsageError
+{
+    QString message;
+};
+
 [[noreturn]] void usage(const QString &message)
 {
-    std::fprintf(stderr, "est03-report: %s\n", qPrintable(message));
-    std::exit(2);
+    throw UsageError{message};
 }
 
 template<class W>
@@ -141,6 +152,8 @@ QString code(const QString &text, const char *option)
 }
 }
 
+int runReport(const QApplication &app);
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -150,13 +163,24 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("est03-report"));
     // Separators of the reports' number formats: the users' regional settings.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // Past a file-size limit a write must fail and be reported, not kill the tool.
+    std::signal(SIGXFSZ, SIG_IGN);
+    try {
+        return runReport(app);
+    } catch (const UsageError &e) {
+        std::fprintf(stderr, "est03-report: %s\n", qPrintable(e.message));
+        return 2;
+    }
+}
 
+int runReport(const QApplication &app)
+{
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
         "Runs report EST03 (Estoque Físico de Produto Acabado) over a host database file, filling the filter "
         "form as a user would, and writes the report of the break as PDF or the rows of its main statement as "
         "CSV. Exit status: 0 written, 1 run refused or failed, 2 bad arguments or no layout for the break."));
-    p.addHelpOption();
+    const QCommandLineOption oHelp = p.addHelpOption();
     auto opt = [&p](const QString &name, const QString &help, const QString &value = QString(),
                     const QString &def = QString()) {
         QCommandLineOption o(name, help, value, def);
@@ -196,7 +220,14 @@ int main(int argc, char **argv)
     const auto oNivel = opt(QStringLiteral("nivel"), QStringLiteral("Level of a structured chamber address."), QStringLiteral("x"));
     const auto oApto = opt(QStringLiteral("apto"), QStringLiteral("Slot of a structured chamber address."), QStringLiteral("x"));
     const auto oLanguage = opt(QStringLiteral("language"), QStringLiteral("Language of the window texts: 1 Portuguese, 2 Spanish, 3 English."), QStringLiteral("n"));
-    p.process(app);
+    if (!p.parse(app.arguments()))
+        usage(p.errorText());
+    if (p.isSet(oHelp)) {
+        std::fputs(qPrintable(p.helpText()), stdout);
+        return 0;
+    }
+    if (!p.positionalArguments().isEmpty())
+        usage(QStringLiteral("unexpected argument \"%1\" (see --help)").arg(p.positionalArguments().first()));
 
     if (!p.isSet(oDb))
         usage(QStringLiteral("--db FILE is required (see --help)"));
@@ -208,6 +239,13 @@ int main(int argc, char **argv)
     const int quebra = p.value(oQuebra).toInt(&ok);
     if (!ok || quebra < 0 || quebra > 15)
         usage(QStringLiteral("--quebra takes 0 to 15"));
+    if (p.isSet(oDias)) {
+        const auto [first, last] = range(p.value(oDias), "dias");
+        code(first, "dias");
+        code(last, "dias");
+    }
+    if (p.isSet(oClasses) && p.value(oClasses).split(QLatin1Char(','), Qt::SkipEmptyParts).isEmpty())
+        usage(QStringLiteral("--classes takes one or more of tendal,desossa,miudos,subproduto"));
     if (p.isSet(oPdf) && !EstoqueGeralLayouts::hasLayout(quebra)) {
         std::fprintf(stderr, "est03-report: break %d (%s) has no report layout yet; --csv writes its rows\n", quebra,
                      qPrintable(EstoqueGeralLayouts::reportName(quebra)));
@@ -237,12 +275,25 @@ int main(int argc, char **argv)
 
     int status = 0;
     // Every message box and every error of a handler goes to standard error.
-    Messages::setRecorder([](const Messages::Record &r) {
+    // In batch an error or a refusal fails the run: the window would let a
+    // user correct the field, here the report would not be the one asked for.
+    bool refused = false;
+    Messages::setRecorder([&refused](const Messages::Record &r) {
         std::fprintf(stderr, "%s\n", qPrintable(r.text));
+        if (r.kind == Messages::Kind::Warning || r.kind == Messages::Kind::Error)
+            refused = true;
         return QMessageBox::Ok;
     });
-    ErrorGuard::setHandler([](std::exception_ptr e, QWidget *) {
+    ErrorGuard::setHandler([&refused](std::exception_ptr e, QWidget *) {
         std::fprintf(stderr, "%s\n", qPrintable(ErrorGuard::messageOf(e)));
+        refused = true;
+    });
+    const auto release = qScopeGuard([handle, server] {
+        Messages::setRecorder(nullptr);
+        ErrorGuard::setHandler(nullptr);
+        sqlite3_close(handle);
+        if (server)
+            dbdetail::pg::disconnect(server);
     });
 
     try {
@@ -386,25 +437,24 @@ int main(int argc, char **argv)
         if (p.isSet(oAgrupar))
             check(form, "chkAgruparEnderecadas", true);
 
-        bool written = false;
+        // The output goes to a temporary file that replaces the target only
+        // when the run ended without an error and every byte was written.
+        std::unique_ptr<report::OutputFile> out;
         run.setOutputStep([&](EstoqueGeralRun::Device, report::Report *r, int q) {
+            if (p.isSet(oPdf) && !r)
+                throw std::runtime_error("no layout for the break");
+            out = std::make_unique<report::OutputFile>(p.isSet(oCsv) ? p.value(oCsv) : p.value(oPdf));
+            if (!out->open())
+                throw std::runtime_error(out->errorString().toStdString());
             if (p.isSet(oCsv)) {
-                QFile f(p.value(oCsv));
-                if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                    throw std::runtime_error(QStringLiteral("cannot write %1").arg(f.fileName()).toStdString());
-                f.write(EstoqueGeralCsv::write(*run.preparation().mainQuery(q)).toUtf8());
-                written = true;
+                if (!out->write(EstoqueGeralCsv::write(*run.preparation().mainQuery(q)).toUtf8()))
+                    throw std::runtime_error(out->errorString().toStdString());
                 return;
             }
-            if (!r)
-                throw std::runtime_error("no layout for the break");
-            report::ReportGenerator generator(*r);
-            generator.setLocale(QLocale());
             const auto progress = terminalProgress();
-            generator.setProgress(progress);
             std::unique_ptr<report::PageModel> pages;
             try {
-                pages = generator.generate();
+                pages = run.generate(*r, progress);
             } catch (...) {
                 if (progress)
                     std::fprintf(stderr, "\n");   // the error gets a line of its own
@@ -412,15 +462,22 @@ int main(int argc, char **argv)
             }
             if (progress)
                 std::fprintf(stderr, "\n");
-            if (!report::PageRenderer::writePdf(*pages, p.value(oPdf)))
-                throw std::runtime_error(QStringLiteral("cannot write %1").arg(p.value(oPdf)).toStdString());
-            written = true;
+            const std::unique_ptr<report::PageModel> pages = run.generate(*r);
+            QString error;
+            if (!report::PageRenderer::writePdf(*pages, *out->device(), 1200, &error))
+                throw std::runtime_error(report::OutputFile::describe(out->fileName(), error).toStdString());
         });
-        ErrorGuard::run(&form, [&] { run.Imprime_Visualiza(form.findChild<QToolButton *>(QStringLiteral("B_Visualiza"))); });
+        // A refusal while filling the form ends the run before it starts.
+        if (!refused)
+            ErrorGuard::run(&form, [&] { run.Imprime_Visualiza(form.findChild<QToolButton *>(QStringLiteral("B_Visualiza"))); });
         form.hide();
         db.detach();
-        if (!written)
+        if (refused || !out) {
             status = 1;
+        } else if (!out->commit()) {
+            std::fprintf(stderr, "%s\n", qPrintable(out->errorString()));
+            status = 1;
+        }
     } catch (const DatabaseError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         status = 1;
@@ -428,10 +485,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", e.what());
         status = 1;
     }
-    Messages::setRecorder(nullptr);
-    ErrorGuard::setHandler(nullptr);
-    sqlite3_close(handle);
-    if (server)
-        dbdetail::pg::disconnect(server);
     return status;
 }

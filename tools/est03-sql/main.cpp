@@ -22,7 +22,8 @@
 // Output: a header line with the column names, then one line per row; numbers
 // in their shortest plain form ("2", "3.5", "-0.25"), texts as they are, NULL
 // as an empty field. A failing statement prints the server's message on
-// stderr and exits with 1; a usage error exits with 2.
+// stderr and exits with 1; a usage error, or a database file that does not
+// exist (it is never created), exits with 2.
 
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
@@ -40,6 +41,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
 
@@ -73,12 +76,12 @@ QTextStream &err()
     return s;
 }
 
-void usage()
+void usage(QTextStream &to = err())
 {
-    err() << "usage: est03-sql [--now \"dd/mm/yyyy hh:mm:ss\"] [--user NAME (default DEMO)] (DBFILE | --db FILE|postgresql://...) 'STATEMENT' "
-             "[NAME=VALUE | NAME:text=VALUE | NAME:number=VALUE | NAME:date=dd/mm/yyyy | NAME:null ...]\n"
-             "       est03-sql [--now ...] [--user NAME] DBFILE --statement NAME [--on BLOCK ...] [NAME=VALUE ...]\n";
-    err().flush();
+    to << "usage: est03-sql [--now \"dd/mm/yyyy hh:mm:ss\"] [--user NAME (default DEMO)] (DBFILE | --db FILE|postgresql://...) 'STATEMENT' "
+          "[NAME=VALUE | NAME:text=VALUE | NAME:number=VALUE | NAME:date=dd/mm/yyyy | NAME:null ...]\n"
+          "       est03-sql [--now ...] [--user NAME] DBFILE --statement NAME [--on BLOCK ...] [NAME=VALUE ...]\n";
+    to.flush();
 }
 
 std::optional<QDateTime> parseDateArg(const QString &text)
@@ -133,32 +136,48 @@ std::optional<Binding> parseBinding(const QString &arg, QString &error)
     return std::nullopt;
 }
 
-std::optional<Options> parseArguments(const QStringList &args)
+// "--word": a mistyped option, not statement text (which has blanks).
+bool looksLikeOption(const QString &arg)
+{
+    static const QRegularExpression option(QStringLiteral("^--[A-Za-z][A-Za-z-]*$"));
+    return option.match(arg).hasMatch();
+}
+
+std::optional<Options> parseArguments(const QStringList &args, bool &help)
 {
     Options o;
     QStringList positional;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &a = args.at(i);
-        if (a == u"--now" && i + 1 < args.size()) {
+        const bool takesValue = a == u"--now" || a == u"--db" || a == u"--user" || a == u"--statement" || a == u"--on";
+        if (takesValue && (i + 1 >= args.size() || args.at(i + 1).isEmpty())) {
+            err() << "est03-sql: " << a << " needs a value\n";
+            return std::nullopt;
+        }
+        if (a == u"--now") {
             const auto dt = parseDateArg(args.at(++i));
             if (!dt) {
                 err() << "est03-sql: bad --now value\n";
                 return std::nullopt;
             }
             o.now = *dt;
-        } else if (a == u"--db" && i + 1 < args.size()) {
+        } else if (a == u"--db") {
             o.databaseFile = args.at(++i);
-        } else if (a == u"--user" && i + 1 < args.size()) {
+        } else if (a == u"--user") {
             o.user = args.at(++i).trimmed();
             if (o.user.isEmpty()) {
                 err() << "est03-sql: --user takes a user name\n";
                 return std::nullopt;
             }
-        } else if (a == u"--statement" && i + 1 < args.size()) {
+        } else if (a == u"--statement") {
             o.statementName = args.at(++i);
-        } else if (a == u"--on" && i + 1 < args.size()) {
+        } else if (a == u"--on") {
             o.on << args.at(++i);
         } else if (a == u"--help" || a == u"-h") {
+            help = true;
+            return std::nullopt;
+        } else if (looksLikeOption(a)) {
+            err() << "est03-sql: unknown option " << a << "\n";
             return std::nullopt;
         } else {
             positional << a;
@@ -275,9 +294,21 @@ int runStatement(const Options &o, sqlite3 *handle, PGconn *server)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const auto options = parseArguments(app.arguments());
+    bool help = false;
+    const auto options = parseArguments(app.arguments(), help);
+    if (help) {
+        QTextStream out(stdout);
+        usage(out);
+        return 0;
+    }
     if (!options) {
         usage();
+        return 2;
+    }
+    // Opening a missing file would create an empty database and hide a typo.
+    if (!dbdetail::pg::isUri(options->databaseFile) && !QFileInfo(options->databaseFile).isFile()) {
+        err() << "est03-sql: no database file " << options->databaseFile << "\n";
+        err().flush();
         return 2;
     }
     sqlite3 *handle = nullptr;
@@ -288,7 +319,7 @@ int main(int argc, char **argv)
             server = dbdetail::pg::connect(options->databaseFile);
         else
             dbdetail::check(handle, sqlite3_open_v2(options->databaseFile.toUtf8().constData(), &handle,
-                                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr));
+                                                    SQLITE_OPEN_READWRITE, nullptr));
         status = runStatement(*options, handle, server);
     } catch (const DatabaseError &e) {
         err() << e.message() << "\n";

@@ -1,4 +1,5 @@
 #include "platform/report/PageRenderer.h"
+#include "platform/report/OutputFile.h"
 #include "platform/report/TextMetrics.h"
 
 #include <QFontMetricsF>
@@ -117,43 +118,99 @@ void drawPage(QPainter &painter, const PageModel &model, int pageIndex, QPointF 
     painter.restore();
 }
 
-void print(const PageModel &model, QPrinter &printer, int first, int last)
+namespace
 {
-    if (model.pageCount() == 0)
-        return;
-    if (first < 0)
-        first = 0;
-    if (last < 0 || last >= model.pageCount())
-        last = model.pageCount() - 1;
-    printer.setDocName(model.documentName);
-    printer.setFullPage(true);
-    printer.setPageLayout(layoutOf(model));
-    QPainter painter(&printer);
-    const double pxPerMm = printer.resolution() / 25.4;
-    for (int i = first; i <= last; ++i) {
-        if (i > first)
-            printer.newPage();
-        drawPage(painter, model, i, QPointF(0, 0), pxPerMm);
-    }
+bool failed(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
 }
 
-bool writePdf(const PageModel &model, const QString &fileName, int resolution)
+// Pages first..last on a PDF writer; false when painting cannot start or a page is refused.
+bool paintPdf(const PageModel &model, QPdfWriter &writer, int resolution, int first, int last, QString *error)
 {
-    QPdfWriter writer(fileName);
     writer.setResolution(resolution);
     writer.setTitle(model.documentName);
     writer.setCreator(QStringLiteral("EST03"));
     writer.setPageLayout(layoutOf(model));
     QPainter painter;
     if (!painter.begin(&writer))
-        return false;
+        return failed(error, QStringLiteral("Não foi possível iniciar o PDF."));
     const double pxPerMm = resolution / 25.4;
-    for (int i = 0; i < model.pageCount(); ++i) {
-        if (i > 0)
-            writer.newPage();
+    for (int i = first; i <= last; ++i) {
+        if (i > first && !writer.newPage()) {
+            painter.end();
+            return failed(error, QStringLiteral("A página %1 não pôde ser gravada no PDF.").arg(i + 1));
+        }
         drawPage(painter, model, i, QPointF(0, 0), pxPerMm);
     }
-    return painter.end();
+    if (!painter.end())
+        return failed(error, QStringLiteral("O PDF não pôde ser concluído."));
+    return true;
+}
+
+bool writePdfFile(const PageModel &model, const QString &fileName, int resolution, int first, int last, QString *error)
+{
+    OutputFile file(fileName);
+    if (!file.open())
+        return failed(error, file.errorString());
+    {
+        QPdfWriter writer(file.device());
+        if (!paintPdf(model, writer, resolution, first, last, error))
+            return false;
+    }
+    if (!file.commit())
+        return failed(error, file.errorString());
+    return true;
+}
+}
+
+bool print(const PageModel &model, QPrinter &printer, int first, int last, QString *error)
+{
+    if (model.pageCount() == 0)
+        return true;
+    if (first < 0)
+        first = 0;
+    if (last < 0 || last >= model.pageCount())
+        last = model.pageCount() - 1;
+    if (first > last)
+        return failed(error, QStringLiteral("Nenhuma página no intervalo pedido."));
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return writePdfFile(model, printer.outputFileName(), printer.resolution(), first, last, error);
+    printer.setDocName(model.documentName);
+    printer.setFullPage(true);
+    printer.setPageLayout(layoutOf(model));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        // Qt forgets the name of a printer it does not know.
+        const QString name = printer.printerName();
+        return failed(error, name.isEmpty() ? QStringLiteral("Não foi possível abrir a impressora.")
+                                            : QStringLiteral("Não foi possível abrir a impressora \"%1\".").arg(name));
+    }
+    const double pxPerMm = printer.resolution() / 25.4;
+    for (int i = first; i <= last; ++i) {
+        if (i > first && !printer.newPage()) {
+            painter.end();
+            return failed(error, QStringLiteral("A página %1 não foi aceita pela impressora.").arg(i + 1));
+        }
+        drawPage(painter, model, i, QPointF(0, 0), pxPerMm);
+    }
+    const bool ended = painter.end();
+    if (!ended || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
+        return failed(error, QStringLiteral("A impressão não foi concluída pela impressora."));
+    return true;
+}
+
+bool writePdf(const PageModel &model, const QString &fileName, int resolution, QString *error)
+{
+    return writePdfFile(model, fileName, resolution, 0, model.pageCount() - 1, error);
+}
+
+bool writePdf(const PageModel &model, QIODevice &device, int resolution, QString *error)
+{
+    QPdfWriter writer(&device);
+    return paintPdf(model, writer, resolution, 0, model.pageCount() - 1, error);
 }
 
 QImage pageImage(const PageModel &model, int pageIndex, double pxPerMm)

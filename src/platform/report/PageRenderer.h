@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QIODevice;
 class QPainter;
 class QPaintDevice;
 class QPrinter;
@@ -18,9 +19,14 @@ namespace PageRenderer
 void drawPage(QPainter &painter, const PageModel &model, int pageIndex, QPointF origin, double pxPerMm);
 
 // Whole reports: every page, or the range first..last (zero-based, inclusive).
-void print(const PageModel &model, QPrinter &printer, int first = -1, int last = -1);
-// PDF file (fonts embedded as subsets). Returns false when the file cannot be written.
-bool writePdf(const PageModel &model, const QString &fileName, int resolution = 1200);
+// False, with the reason in error, when the printer cannot be opened or a page
+// is not taken. A printer that prints to a PDF file writes it as writePdf does.
+bool print(const PageModel &model, QPrinter &printer, int first = -1, int last = -1, QString *error = nullptr);
+// PDF file (fonts embedded as subsets), written whole or not at all: on any
+// failure the result is false, error tells why, and an earlier file is left as it was.
+bool writePdf(const PageModel &model, const QString &fileName, int resolution = 1200, QString *error = nullptr);
+// The same into an open device; the caller checks the device's own write errors.
+bool writePdf(const PageModel &model, QIODevice &device, int resolution = 1200, QString *error = nullptr);
 // A page as a picture, for thumbnails and checks.
 QImage pageImage(const PageModel &model, int pageIndex, double pxPerMm);
 }

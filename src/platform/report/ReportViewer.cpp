@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace report
 {
@@ -505,7 +506,10 @@ void ReportViewer::print()
         first = last = m_page;
     }
     setStatus(QStringLiteral("Imprimindo..."));
-    PageRenderer::print(*m_model, printer, first, last);
+    QString error;
+    const bool printed = PageRenderer::print(*m_model, printer, first, last, &error);
     setStatus(pagesText(pageCount()));
+    if (!printed)
+        throw std::runtime_error(error.toStdString());
 }
 }

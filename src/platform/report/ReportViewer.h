@@ -78,7 +78,8 @@ public:
     int visibleHeight() const;
     QString statusText() const { return m_status; }
 
-    // Prints through the print dialog (which also offers a PDF file).
+    // Prints through the print dialog (which also offers a PDF file). Throws
+    // std::runtime_error with the reason when the printer or the file fails.
     void print();
 
     QTreeWidget *outlineView() const { return m_outline; }

@@ -40,10 +40,11 @@ EstoqueGeralRun::EstoqueGeralRun(TF_Print_Form5 &form, EstoqueGeralRunState &sta
 
 EstoqueGeralRun::~EstoqueGeralRun() = default;
 
-std::unique_ptr<report::PageModel> EstoqueGeralRun::generate(report::Report &r)
+std::unique_ptr<report::PageModel> EstoqueGeralRun::generate(report::Report &r, std::function<void(int)> progress)
 {
     report::ReportGenerator g(r);
     g.setLocale(QLocale());
+    g.setProgress(std::move(progress));
     return g.generate();
 }
 
@@ -182,7 +183,10 @@ void EstoqueGeralRun::defaultOutput(Device device, report::Report *r, int quebra
         return;
     }
     const std::unique_ptr<report::PageModel> pages = generate(*r);
-    report::PageRenderer::print(*pages, *m_form.printer());
+    // A printer that cannot be opened or drops a page ends the run with an error.
+    QString error;
+    if (!report::PageRenderer::print(*pages, *m_form.printer(), -1, -1, &error))
+        throw std::runtime_error(error.toStdString());
 }
 
 void EstoqueGeralRun::Imprime_Visualiza(QObject *Sender)

@@ -54,8 +54,9 @@ public:
     void setOutputStep(OutputStep step);
     void defaultOutput(Device device, report::Report *report, int quebra);
 
-    // Lays a report out with the data of the last run.
-    std::unique_ptr<report::PageModel> generate(report::Report &report);
+    // Lays a report out with the data of the last run; progress, when given,
+    // hears the number of pages after each finished page.
+    std::unique_ptr<report::PageModel> generate(report::Report &report, std::function<void(int)> progress = {});
 
     EstoqueGeralPreparation &preparation() { return m_preparation; }
     EstoqueGeralLayouts &layouts() { return m_layouts; }

@@ -1,4 +1,7 @@
-// est03-sql end to end: one statement on a new database file.
+// est03-sql end to end: one statement on an empty database file, and the
+// command lines it refuses.
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -25,10 +28,19 @@ class TestEst03Sql : public QObject
                 QString::fromUtf8(p.readAllStandardError())};
     }
 
+    // An empty file is an empty SQLite database; the tool never creates one.
+    QString newDb(const QString &name)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        return path;
+    }
+
 private slots:
     void oracleSemanticsOnAnEmptyDatabase()
     {
-        const QString db = m_dir.filePath("new.db");
+        const QString db = newDb("new.db");
         const Run r = run({db, "SELECT DECODE(NULL,NULL,'a','b') D, TO_CHAR(1,'09') C, 7/2 Q, "
                                "TRUNC(SYSDATE) - TRUNC(SYSDATE - 1.5) N, NVL('', 'x') E FROM DUAL"});
         QCOMPARE(r.exitCode, 0);
@@ -37,7 +49,7 @@ private slots:
 
     void failureGoesToStderr()
     {
-        const Run r = run({m_dir.filePath("new.db"), "SELECT TO_NUMBER('abc') FROM DUAL"});
+        const Run r = run({newDb("new.db"), "SELECT TO_NUMBER('abc') FROM DUAL"});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.out, QString());
         QCOMPARE(r.err.trimmed(), QStringLiteral("ORA-01722: invalid number"));
@@ -58,17 +70,54 @@ private slots:
     {
         QFETCH(QString, binding);
         QFETCH(QString, expected);
-        const Run r = run({m_dir.filePath("p.db"), "SELECT :P V, typeof(:P) T FROM DUAL", binding});
+        const Run r = run({newDb("p.db"), "SELECT :P V, typeof(:P) T FROM DUAL", binding});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, "V\tT\n" + expected + "\n");
     }
 
     void clockAndUserOptions()
     {
-        const Run r = run({"--now", "15/03/2024 10:30:00", "--user", "ANA", m_dir.filePath("c.db"),
+        const Run r = run({"--now", "15/03/2024 10:30:00", "--user", "ANA", newDb("c.db"),
                            "SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI') S, USER U FROM DUAL"});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, QStringLiteral("S\tU\n15/03/2024 10:30\tANA\n"));
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("args");   // "@db": an empty database file
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("stderrHas");
+        QTest::newRow("--statement without a name") << QStringList{"@db", "--statement"} << 2
+                                                    << "--statement needs a value";
+        QTest::newRow("--on without a block") << QStringList{"@db", "--statement", "Q_Linha", "--on"} << 2
+                                              << "--on needs a value";
+        QTest::newRow("mistyped option") << QStringList{"@db", "--statment", "Q_Linha"} << 2
+                                         << "unknown option --statment";
+        QTest::newRow("database file that does not exist")
+            << QStringList{"missing.db", "SELECT 1 X FROM DUAL"} << 2 << "no database file";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "";
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, stderrHas);
+        for (QString &a : args) {
+            if (a == u"@db")
+                a = newDb("empty.db");
+            else if (a.endsWith(u".db"))
+                a = m_dir.filePath(a);
+        }
+        const Run r = run(args);
+        QVERIFY2(r.exitCode == status, qPrintable(QStringLiteral("status %1: %2").arg(r.exitCode).arg(r.err)));
+        QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
+        // Refused before anything ran: no rows, and no database file made up.
+        if (status != 0)
+            QCOMPARE(r.out, QString());
+        else
+            QVERIFY(r.out.startsWith(QStringLiteral("usage: est03-sql")));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath("missing.db")));
     }
 };
 

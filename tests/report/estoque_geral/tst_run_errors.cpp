@@ -1,7 +1,9 @@
 // A database error inside a field's exit handler or inside the run of a
-// report ends that action and reaches the error dialog with the host's
-// message for it; nothing crosses the event loop, nothing is swallowed.
+// report, or a printout that cannot be made, ends that action and reaches the
+// error dialog with the message for it; nothing crosses the event loop,
+// nothing is swallowed.
 
+#include "LockedFolder.h"
 #include "StatementFixture.h"
 
 #include "dialogs/TF_Erro.h"
@@ -14,7 +16,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -95,6 +99,51 @@ private slots:
         QCOMPARE(outputs, 0);
         // The guard lets the next click run again.
         QVERIFY(!form.runInProgress());
+    }
+
+    void printFailureReachesTheDialog_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::newRow("printer that cannot be opened") << false;
+        QTest::newRow("file in a folder that cannot be written") << true;
+    }
+
+    // "Imprime" with a printer that cannot take the report: the user is told
+    // why, and nothing is left half written.
+    void printFailureReachesTheDialog()
+    {
+        QFETCH(bool, toFile);
+        StatementFixture fx;
+        TF_REstoqueGeral form{fx.database()};
+        TF_Erro dlg;
+        dlg.install(fx.database());
+        MessageRecorder messages;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("report.pdf"));
+        QPrinter *printer = form.printer();
+        std::unique_ptr<LockedFolder> lock;
+        if (toFile) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(file);
+            lock = std::make_unique<LockedFolder>(dir.path());
+            QVERIFY2(lock->locked(), "cannot make a folder that this user cannot write");
+        } else {
+            printer->setOutputFileName(QString());
+            printer->setPrinterName(QStringLiteral("est03-no-such-printer"));
+        }
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        DialogCatcher catcher;
+        QTest::mouseClick(form.findChild<QToolButton *>(QStringLiteral("B_Imprime")), Qt::LeftButton);
+        QTRY_COMPARE(catcher.shown.size(), 1);
+        const QString expected = toFile ? file : QStringLiteral("Não foi possível abrir a impressora");
+        QVERIFY2(catcher.shown.first().contains(expected), qPrintable(catcher.shown.first()));
+        QVERIFY(messages.texts().isEmpty());
+        QVERIFY(!form.runInProgress());
+        lock.reset();
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 };
 

@@ -283,13 +283,11 @@ void tst_RunReport::toolCsvEqualsTheStatement()
     QProcess p;
     p.start(qEnvironmentVariable("EST03_BIN_DIR") + QStringLiteral("/est03-report"),
             {QStringLiteral("--db"), dbFile, QStringLiteral("--quebra"), QStringLiteral("0"), QStringLiteral("--linha"),
-             QStringLiteral("12"), QStringLiteral("--sif"), QStringLiteral("100"), QStringLiteral("--sif"),
-             QStringLiteral("abc"), QStringLiteral("--ordem"), QStringLiteral("alfabetica"), QStringLiteral("--csv"),
-             csvFile});
+             QStringLiteral("12"), QStringLiteral("--sif"), QStringLiteral("100"), QStringLiteral("--ordem"),
+             QStringLiteral("alfabetica"), QStringLiteral("--csv"), csvFile});
     QVERIFY(p.waitForFinished(120000));
     const QString err = QString::fromUtf8(p.readAllStandardError());
-    QCOMPARE(p.exitCode(), 0);
-    QVERIFY2(err.contains(QStringLiteral("Campo Inválido: abc")), qPrintable(err));
+    QVERIFY2(p.exitCode() == 0, qPrintable(err));
     QFile f(csvFile);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString csv = QString::fromUtf8(f.readAll());

@@ -1,3 +1,5 @@
+#include "LockedFolder.h"
+
 #include "dialogs/TNumEdit.h"
 #include "platform/report/DataPipeline.h"
 #include "platform/report/ReportViewer.h"
@@ -7,6 +9,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -14,7 +18,11 @@
 #include <QTreeWidget>
 #include <QMenu>
 #include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -116,6 +124,8 @@ private slots:
     void homeEndAndCtrlKeys();
     void zoomChoices();
     void escapeClosesAndCtrlPOpensPrintDialog();
+    void printFailureIsReported_data();
+    void printFailureIsReported();
     void searchAndOutlineGoToPages();
     void firstPageShowsWhileTheRestIsLaidOut();
     void cancelStopsTheLayout_data();
@@ -394,6 +404,62 @@ void TestPreview::escapeClosesAndCtrlPOpensPrintDialog()
     QVERIFY(f.preview.isVisible());
     QTest::keyClick(f.edit(), Qt::Key_Escape);
     QTRY_VERIFY(!f.preview.isVisible());
+}
+
+void TestPreview::printFailureIsReported_data()
+{
+    QTest::addColumn<bool>("toFile");
+    QTest::newRow("printer that cannot be opened") << false;
+    QTest::newRow("file in a folder that cannot be written") << true;
+}
+
+// "Imprime", the print dialog accepted, and then the printer cannot be
+// opened or the chosen file's folder refuses it: the error reaches the
+// application's error handler (the error dialog in the product).
+void TestPreview::printFailureIsReported()
+{
+    QFETCH(bool, toFile);
+    Fixture f;
+    QTRY_VERIFY(f.ready());
+    QStringList errors;
+    ErrorGuard::setHandler([&](std::exception_ptr e, QWidget *) { errors << ErrorGuard::messageOf(e); });
+    const auto restore = qScopeGuard([] { ErrorGuard::setHandler(nullptr); });
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("chosen.pdf"));
+    std::unique_ptr<LockedFolder> lock;
+    bool accepted = false;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()));
+        auto *dlg = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        // Without a printer the dialog offers a file; never the user's own folder here.
+        if (auto *name = dlg->findChild<QLineEdit *>(QStringLiteral("filename")); name && name->isEnabled())
+            name->setText(file);
+        // What happens between the choice and the printing.
+        QObject::connect(dlg, qOverload<QPrinter *>(&QPrintDialog::accepted), [&](QPrinter *printer) {
+            accepted = true;
+            if (toFile) {
+                printer->setOutputFormat(QPrinter::PdfFormat);
+                printer->setOutputFileName(file);
+                lock = std::make_unique<LockedFolder>(dir.path());
+            } else {
+                printer->setOutputFileName(QString());
+                printer->setPrinterName(QStringLiteral("est03-no-such-printer"));
+            }
+        });
+        auto *buttons = dlg->findChild<QDialogButtonBox *>();
+        QVERIFY(buttons && buttons->button(QDialogButtonBox::Ok));
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    QTest::mouseClick(f.preview.findChild<QAbstractButton *>(QStringLiteral("B_Imprime")), Qt::LeftButton);
+    QVERIFY(accepted);
+    QVERIFY(!toFile || (lock && lock->locked()));
+    QTRY_COMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(toFile ? file : QStringLiteral("Não foi possível abrir a impressora")), qPrintable(errors.first()));
+    QVERIFY(f.preview.isVisible());
+    lock.reset();
+    QVERIFY(!QFileInfo::exists(file));
 }
 
 QTEST_MAIN(TestPreview)
