@@ -213,7 +213,8 @@ int TF_PesquisaGlobal5::localiza()
     PesquisaCursorEspera cursor;
     QStringList linhas = q.sql();
     const QString valor = Pesquisa::aplicaBusca(linhas, ui->ComboBox1->currentText(), caixa(),
-                                                ui->ComboBox2->currentText(), ui->Word_Search->text());
+                                                ui->ComboBox2->currentText(), ui->Word_Search->text(),
+                                                m_modelo->campoDeData(ui->ComboBox1->currentText()));
     q.close();
     m_modelo->limpa();
     q.setSql(linhas);

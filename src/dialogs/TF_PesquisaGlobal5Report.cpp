@@ -344,7 +344,8 @@ int TF_PesquisaGlobal5Report::localiza()
     PesquisaCursorEspera cursor;
     QStringList linhas = Pesquisa::envolveComAlias(parametrosPesquisa.Sql);
     const QString valor = Pesquisa::aplicaBusca(linhas, ui->ComboBox1->currentText(), caixa(),
-                                                ui->ComboBox2->currentText(), ui->Word_Search->text());
+                                                ui->ComboBox2->currentText(), ui->Word_Search->text(),
+                                                m_modelo->campoDeData(ui->ComboBox1->currentText()));
     if (filtroAtivoVisivel()) {
         // The flag's name comes from the caller or is the fixed "ATIVO", never
         // from what the user types.
