@@ -20,6 +20,7 @@
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/RadioGroup.h"
+#include "platform/ui/RegionalSettings.h"
 #include "i18n/Translator.h"
 #include "report/estoque_geral/EstoqueGeralCsv.h"
 #include "report/estoque_geral/EstoqueGeralRun.h"
@@ -132,8 +133,9 @@ int main(int argc, char **argv)
     ToolStart::provideRuntimeDir();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("est03-report"));
-    // Separators of the reports' number formats: the users' regional settings.
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // Number and date formats as in the window: the regional settings, or
+    // Brazilian Portuguese on a machine without any.
+    RegionalSettings::apply();
 
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
