@@ -155,8 +155,10 @@ bool TF_Print_Form5::eventFilter(QObject *watched, QEvent *event)
 
 void TF_Print_Form5::keyPressEvent(QKeyEvent *event)
 {
-    // Enter never presses a default button here; Escape still closes.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // Enter never presses a default button here, and Escape does not close
+    // the window: the user's filters would be lost to a stray key (a second
+    // Escape meant for the preview). "Sair" closes it.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
         event->accept();
         return;
     }
