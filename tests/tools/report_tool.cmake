@@ -4,5 +4,5 @@ est03_add_qtest(tst_report_tool
           ${PROJECT_SOURCE_DIR}/tests/report/estoque_geral/StatementFixture.cpp
           ${PROJECT_SOURCE_DIR}/tests/report/estoque_geral/StatementFixture.h
           ${PROJECT_SOURCE_DIR}/tests/report/estoque_geral/JourneyData.h
-  LIBS est03_estoque_run est03_hostdb est03_i18n SQLite::SQLite3)
+  LIBS est03_estoque_form est03_hostdb est03_i18n SQLite::SQLite3)
 add_dependencies(tst_report_tool est03-report est03-sql)

@@ -2,4 +2,4 @@
 est03_add_qtest(tst_journeys
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_journeys.cpp ${CMAKE_CURRENT_LIST_DIR}/LookupActor.h ${CMAKE_CURRENT_LIST_DIR}/JourneyData.h
           ${CMAKE_CURRENT_LIST_DIR}/StatementFixture.cpp ${CMAKE_CURRENT_LIST_DIR}/StatementFixture.h
-  LIBS est03_estoque_run est03_hostdb est03_i18n SQLite::SQLite3)
+  LIBS est03_estoque_form est03_hostdb est03_i18n SQLite::SQLite3)
