@@ -159,6 +159,9 @@ const QList<Case> &cases()
          {"--quebra", "14", "--endereco", "5"}, "101:1", {"5 - 01 02 3 04"}, {}},
         {"--quebra 14 --camara 101 --rua 01 --coluna 02 --nivel 3 --apto 04",
          {"--quebra", "14", "--camara", "101", "--rua", "01", "--coluna", "02", "--nivel", "3", "--apto", "04"}, "101:1", {"Rua: 01 Coluna: 02 Nível: 3 Apto: 04"}, {}},
+        {"--quebra 14 --user ESTOQUISTA: the user printed in the footer; boxes, not hanging pieces, by chamber",
+         {"--quebra", "14", "--user", "ESTOQUISTA"}, "25:1 40:1 101:2 300:2 25:1 101:1 25:1",
+         {"Usuário: ESTOQUISTA"}, {"Usuário: DEMO"}},
         {"--language 3: the window's texts only",
          {"--language", "3"}, dflt, {"10 - CAMARAS FRIAS"}, {}},
     };
