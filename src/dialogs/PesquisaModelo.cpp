@@ -22,8 +22,20 @@ void PesquisaModelo::carrega(const Query &query)
 void PesquisaModelo::carrega(const QStringList &campos, const QList<QVariantList> &linhas)
 {
     beginResetModel();
+    if (campos != m_campos)
+        m_camposData.clear();
     m_campos = campos;
     m_linhas = linhas;
+    for (int c = 0; c < m_campos.size(); ++c) {
+        for (const QVariantList &l : m_linhas) {
+            const QVariant v = c < l.size() ? l.at(c) : QVariant();
+            if (!v.isValid() || v.isNull())
+                continue;
+            m_camposData.insert(m_campos.at(c).toUpper(),
+                                v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate);
+            break;
+        }
+    }
     m_marcas.fill(false, m_linhas.size());
     if (m_campoMarca >= 0)
         for (int i = 0; i < m_linhas.size(); ++i)
@@ -75,6 +87,11 @@ int PesquisaModelo::campoPorNome(const QString &nome) const
         if (m_campos.at(i).compare(nome, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+bool PesquisaModelo::campoDeData(const QString &nome) const
+{
+    return m_camposData.value(nome.toUpper(), false);
 }
 
 QVariant PesquisaModelo::valor(int linha, int campo) const

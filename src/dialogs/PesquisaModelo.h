@@ -36,6 +36,9 @@ public:
 
     QStringList campos() const { return m_campos; }
     int campoPorNome(const QString &nome) const; // case-insensitive, -1 when absent
+    // Whether a field holds dates, as its values showed when rows were last
+    // loaded (a search that found nothing does not forget it).
+    bool campoDeData(const QString &nome) const;
     QVariant valor(int linha, int campo) const;
     bool marcada(int linha) const;
     void setMarcada(int linha, bool marca);
@@ -53,6 +56,7 @@ private:
     QList<bool> m_marcas;
     QList<int> m_mapa;
     QHash<int, QString> m_titulos;
+    QHash<QString, bool> m_camposData;   // by upper-case field name
     int m_colunaMarca = -1;
     int m_campoMarca = -1;
 };

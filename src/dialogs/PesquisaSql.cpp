@@ -76,28 +76,41 @@ int ultimaLinha(const QStringList &linhas, const QString &marcador)
 }
 
 QString aplicaBusca(QStringList &l, const QString &coluna, Caixa caixa,
-                    const QString &operador, const QString &texto)
+                    const QString &operador, const QString &texto, bool data)
 {
     const int w = ultimaLinha(l, MarcadorWhere);
     const int o = ultimaLinha(l, MarcadorOrderBy);
     if (o > w)
         l.remove(w, o - w);
 
+    const QString campo = identificador(coluna);
+    const Condicao comparacao = predicado(operador, texto);
+    if (data && !comparacao.sql.startsWith(QLatin1String("LIKE"))) {
+        // A date compares with a date: the typed text read as dd/mm/yyyy.
+        const QString sql = comparacao.sql.section(QLatin1Char(' '), 0, 0) + QStringLiteral(" TO_DATE(:")
+            + ParametroValor + QLatin1Char(')');
+        l.insert(w, MarcadorWhere);
+        l.insert(w + 1, QStringLiteral("WHERE ") + campo + QLatin1Char(' ') + sql);
+        return comparacao.valor;
+    }
+    // A date is searched in the text the grid shows (as Oracle's implicit
+    // conversion does in a Brazilian session).
+    const QString alvo = data ? QStringLiteral("TO_CHAR(") + campo + QStringLiteral(", 'DD/MM/YYYY')") : campo;
     // Full Unicode case mapping on both sides: the database's UPPER/LOWER map
     // accented letters too, so "câmara" must find "CÂMARA".
     QString expressao;
     QString valor;
     switch (caixa) {
     case Caixa::Maiusculas:
-        expressao = QStringLiteral("Upper(") + identificador(coluna) + QLatin1Char(')');
+        expressao = QStringLiteral("Upper(") + alvo + QLatin1Char(')');
         valor = texto.toUpper();
         break;
     case Caixa::Minusculas:
-        expressao = QStringLiteral("Lower(") + identificador(coluna) + QLatin1Char(')');
+        expressao = QStringLiteral("Lower(") + alvo + QLatin1Char(')');
         valor = texto.toLower();
         break;
     case Caixa::Identico:
-        expressao = identificador(coluna);
+        expressao = alvo;
         valor = texto;
         break;
     }

@@ -46,9 +46,10 @@ QStringList envolveComAlias(const QString &sql);
 int ultimaLinha(const QStringList &linhas, const QString &marcador);
 
 // Replaces the previous search condition by a new one on `coluna` and returns
-// the value to bind to ParametroValor.
+// the value to bind to ParametroValor. A date column (`data`) is searched by
+// its dd/mm/yyyy text, and compared (=, <, ...) with the typed date.
 QString aplicaBusca(QStringList &linhas, const QString &coluna, Caixa caixa,
-                    const QString &operador, const QString &texto);
+                    const QString &operador, const QString &texto, bool data = false);
 
 // Replaces the sort order by an ascending sort on `coluna`.
 void aplicaOrdem(QStringList &linhas, const QString &coluna);

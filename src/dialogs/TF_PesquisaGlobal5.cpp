@@ -6,13 +6,16 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DesignFont.h"
 #include "platform/ui/ErrorGuard.h"
+#include "platform/ui/Glyphs.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <stdexcept>
 
 TF_PesquisaGlobal5 *F_PesquisaGlobal5 = nullptr;
@@ -20,10 +23,11 @@ TF_PesquisaGlobal5 *F_PesquisaGlobal5 = nullptr;
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent, Database *database)
     : QDialog(parent), ui(std::make_unique<Ui::TF_PesquisaGlobal5>())
 {
+    DesignFont::install();
     ui->setupUi(this);
-    ui->B_OK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    ui->B_Cancela->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    ui->B_Localiza->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    Glyphs::setUp(ui->B_OK, Glyphs::ok());
+    Glyphs::setUp(ui->B_Cancela, Glyphs::cancela());
+    Glyphs::setUp(ui->B_Localiza, Glyphs::localiza());
     ui->B_Tabela->setVisible(false);
     setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
 
@@ -213,7 +217,8 @@ int TF_PesquisaGlobal5::localiza()
     PesquisaCursorEspera cursor;
     QStringList linhas = q.sql();
     const QString valor = Pesquisa::aplicaBusca(linhas, ui->ComboBox1->currentText(), caixa(),
-                                                ui->ComboBox2->currentText(), ui->Word_Search->text());
+                                                ui->ComboBox2->currentText(), ui->Word_Search->text(),
+                                                m_modelo->campoDeData(ui->ComboBox1->currentText()));
     q.close();
     m_modelo->limpa();
     q.setSql(linhas);

@@ -5,7 +5,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DesignFont.h"
 #include "platform/ui/ErrorGuard.h"
+#include "platform/ui/Glyphs.h"
 #include "platform/ui/Messages.h"
 
 #include <QAction>
@@ -15,6 +17,7 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <stdexcept>
 
 TF_PesquisaGlobal5Report *F_PesquisaGlobal5Report = nullptr;
@@ -49,10 +52,11 @@ QIcon iconeMarcas(int tipo)
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent, Database *database)
     : QDialog(parent), ui(std::make_unique<Ui::TF_PesquisaGlobal5Report>())
 {
+    DesignFont::install();
     ui->setupUi(this);
-    ui->B_OK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    ui->B_Cancela->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    ui->B_Localiza->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    Glyphs::setUp(ui->B_OK, Glyphs::ok());
+    Glyphs::setUp(ui->B_Cancela, Glyphs::cancela());
+    Glyphs::setUp(ui->B_Localiza, Glyphs::localiza());
     ui->B_Tabela->setVisible(false);
     setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     ui->b_SelecionarTodos->setIcon(iconeMarcas(0));
@@ -344,7 +348,8 @@ int TF_PesquisaGlobal5Report::localiza()
     PesquisaCursorEspera cursor;
     QStringList linhas = Pesquisa::envolveComAlias(parametrosPesquisa.Sql);
     const QString valor = Pesquisa::aplicaBusca(linhas, ui->ComboBox1->currentText(), caixa(),
-                                                ui->ComboBox2->currentText(), ui->Word_Search->text());
+                                                ui->ComboBox2->currentText(), ui->Word_Search->text(),
+                                                m_modelo->campoDeData(ui->ComboBox1->currentText()));
     if (filtroAtivoVisivel()) {
         // The flag's name comes from the caller or is the fixed "ATIVO", never
         // from what the user types.

@@ -6,7 +6,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DesignFont.h"
 #include "platform/ui/ErrorGuard.h"
+#include "platform/ui/Glyphs.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -14,17 +16,19 @@
 #include <QMenu>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <stdexcept>
 
 TF_PesquisaMultiplaSelecao5::TF_PesquisaMultiplaSelecao5(QWidget *parent, Database *database)
     : QDialog(parent), ui(std::make_unique<Ui::TF_PesquisaMultiplaSelecao5>())
 {
+    DesignFont::install();
     ui->setupUi(this);
-    ui->B_OK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    ui->B_Cancela->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    ui->B_SelecionarTudo->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    ui->B_Localiza->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    Glyphs::setUp(ui->B_OK, Glyphs::ok());
+    Glyphs::setUp(ui->B_Cancela, Glyphs::cancela());
+    Glyphs::setUp(ui->B_SelecionarTudo, Glyphs::selecionarTudo());
+    Glyphs::setUp(ui->B_Localiza, Glyphs::localiza());
     ui->B_Tabela->setVisible(false);
     setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
 
@@ -211,7 +215,8 @@ int TF_PesquisaMultiplaSelecao5::localiza()
     PesquisaCursorEspera cursor;
     QStringList linhas = q.sql();
     const QString valor = Pesquisa::aplicaBusca(linhas, ui->ComboBox1->currentText(), caixa(),
-                                                ui->ComboBox2->currentText(), ui->Word_Search->text());
+                                                ui->ComboBox2->currentText(), ui->Word_Search->text(),
+                                                m_modelo->campoDeData(ui->ComboBox1->currentText()));
     q.close();
     m_modelo->limpa();
     q.setSql(linhas);

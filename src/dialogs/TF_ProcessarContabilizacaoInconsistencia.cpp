@@ -114,6 +114,8 @@ public:
         case Qt::DisplayRole:
             if (v.isNull())
                 return QString();
+            if (v.typeId() == QMetaType::QDateTime)
+                return dateText(oracle::toDayCount(v.toDateTime()));
             if (isDate && numeric)
                 return dateText(v.toDouble());
             if (numeric)

@@ -9,6 +9,7 @@
 #include "dialogs/TF_PesquisaGlobal5Report.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/RegionalSettings.h"
 #include "report/estoque_geral/TF_REstoqueGeral.h"
 
 #include <QApplication>
@@ -76,6 +77,7 @@ void startUp()
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         throw std::runtime_error("EST03 needs the host's QApplication");
     g_iniciada = true;
+    RegionalSettings::apply();
     if (!g_janela) {
         g_janela = new QWidget(nullptr, Qt::Window);
         g_janela->setObjectName(QStringLiteral("Application"));

@@ -36,7 +36,7 @@ public:
             insert("INSERT INTO NUVRA_MAT__ALMOXARIFADO VALUES (:C, 1, :N, :A)",
                    {{"C", QString(a[0]).toInt()}, {"N", a[1]}, {"A", QString(a[2]).toInt()}});
 
-        exec("CREATE TABLE NUVRA_PEC__LOTE_ABATE (NUMERO_LOTE INTEGER, DATA REAL, SEQUENCIA INTEGER)");
+        exec("CREATE TABLE NUVRA_PEC__LOTE_ABATE (NUMERO_LOTE INTEGER, DATA DATE, SEQUENCIA INTEGER)");
         for (int i = 1; i <= 6; ++i)
             insert("INSERT INTO NUVRA_PEC__LOTE_ABATE VALUES (:N, :D, :S)",
                    {{"N", 2400 + i}, {"D", QDate(2024, 3, i)}, {"S", i}});

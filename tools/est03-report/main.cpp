@@ -27,6 +27,7 @@
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/RadioGroup.h"
+#include "platform/ui/RegionalSettings.h"
 #include "i18n/Translator.h"
 #include "report/estoque_geral/EstoqueGeralCsv.h"
 #include "report/estoque_geral/EstoqueGeralRun.h"
@@ -37,11 +38,12 @@
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QFile>
-#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QThread>
 #include <QToolButton>
 
 #include <sqlite3.h>
@@ -84,37 +86,81 @@ W *control(QWidget &form, const char *name)
     return w;
 }
 
-// Types a value into an edit and leaves it with Tab, so that its exit
-// handler runs as it does for a user.
-void typeInto(QWidget &form, const char *name, const QString &text)
+// The form is filled as a person fills it: the focus comes into each control
+// as with a click (the control left behind runs its exit handler), the value
+// is typed, and Tab moves on. Every exit handler thus runs when it runs for
+// the person, and no later focus move (the run's own) undoes an option.
+
+// Lets what an action leaves queued run before the next one (a focus move
+// that an exit handler asked for, as after a message).
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+// A click into the control; a hidden or disabled one cannot be filled.
+void enter(QWidget *w, const char *option)
+{
+    if (!w->isVisible() || !w->isEnabled())
+        usage(QStringLiteral("--%1: the form does not offer %2 with these choices")
+                  .arg(QLatin1String(option), w->objectName()));
+    w->setFocus(Qt::MouseFocusReason);
+    settle();
+}
+
+// Tab, on the control that has the focus.
+void leave(QWidget *w)
+{
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QCoreApplication::sendEvent(w, &tab);
+    settle();
+}
+
+void typeInto(QWidget &form, const char *name, const QString &text, const char *option)
 {
     auto *edit = control<QLineEdit>(form, name);
+    enter(edit, option);
     edit->setText(text);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(edit, &out);
+    leave(edit);
 }
 
-void typeLines(QWidget &form, const char *name, const QStringList &lines)
+void typeLines(QWidget &form, const char *name, const QStringList &lines, const char *option)
 {
     auto *memo = control<QPlainTextEdit>(form, name);
+    enter(memo, option);
     memo->setPlainText(lines.join(QLatin1Char('\n')));
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(memo, &out);
+    leave(memo);
 }
 
-void check(QWidget &form, const char *name, bool on)
+void check(QWidget &form, const char *name, bool on, const char *option)
 {
     auto *box = control<QCheckBox>(form, name);
-    if (box->isChecked() != on)
-        box->click();
+    if (box->isChecked() == on)
+        return;
+    enter(box, option);
+    box->click();
+    settle();
 }
 
-void choose(QWidget &form, const char *name, int index)
+void choose(QWidget &form, const char *name, int index, const char *option)
 {
     auto *group = control<RadioGroup>(form, name);
-    if (QRadioButton *b = group->button(index))
-        b->click();
-    group->setItemIndex(index);
+    QRadioButton *b = group->button(index);
+    if (!b)
+        usage(QStringLiteral("--%1: no item %2").arg(QLatin1String(option)).arg(index));
+    enter(b, option);
+    b->click();
+    settle();
+}
+
+void pick(QWidget &form, const char *name, int index, const char *option)
+{
+    auto *combo = control<QComboBox>(form, name);
+    enter(combo, option);
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+    settle();
 }
 
 QDate date(const QString &text, const char *option)
@@ -133,13 +179,21 @@ QPair<QString, QString> range(const QString &text, const char *option)
     return {parts[0], parts[1]};
 }
 
+void typeDate(QWidget &form, const char *name, const QDate &d, const char *option)
+{
+    auto *edit = control<DateEdit>(form, name);
+    enter(edit, option);
+    edit->setDate(d);
+    leave(edit);
+}
+
 void setDates(QWidget &form, const char *checkBox, const char *first, const char *last, const QString &value,
               const char *option)
 {
     const auto [a, b] = range(value, option);
-    check(form, checkBox, true);
-    control<DateEdit>(form, first)->setDate(date(a, option));
-    control<DateEdit>(form, last)->setDate(date(b, option));
+    check(form, checkBox, true, option);
+    typeDate(form, first, date(a, option), option);
+    typeDate(form, last, date(b, option), option);
 }
 
 QString code(const QString &text, const char *option)
@@ -161,8 +215,9 @@ int main(int argc, char **argv)
     ToolStart::provideRuntimeDir();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("est03-report"));
-    // Separators of the reports' number formats: the users' regional settings.
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // Number and date formats as in the window: the regional settings, or
+    // Brazilian Portuguese on a machine without any.
+    RegionalSettings::apply();
     // Past a file-size limit a write must fail and be reported, not kill the tool.
     std::signal(SIGXFSZ, SIG_IGN);
     try {
@@ -327,7 +382,14 @@ int runReport(const QApplication &app)
         TF_REstoqueGeral form(db);
         EstoqueGeralRun run(form, db);
         form.show();
-        QCoreApplication::processEvents();
+        // Focus moves, and with them the exit handlers, need the window active.
+        form.activateWindow();
+        for (int i = 0; i < 200 && QApplication::activeWindow() != &form; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(5);
+        }
+        if (QApplication::activeWindow() != &form)
+            throw std::runtime_error("the filter form did not become active");
         if (p.isSet(oLanguage)) {
             const int language = p.value(oLanguage).toInt(&ok);
             if (!ok || language < 1 || language > 3)
@@ -335,33 +397,27 @@ int runReport(const QApplication &app)
             form.translator()->setLanguage(language);
         }
 
+        // The options go in in the form's tab order, top to bottom.
         if (p.isSet(oEmpresa))
-            typeInto(form, "edt_empresa", code(p.value(oEmpresa), "empresa"));
-        auto *cmbQuebra = control<QComboBox>(form, "cmbQuebra");
-        cmbQuebra->setCurrentIndex(quebra);
-        emit cmbQuebra->activated(quebra);
+            typeInto(form, "edt_empresa", code(p.value(oEmpresa), "empresa"), "empresa");
         if (p.isSet(oAlmox))
-            typeInto(form, "Edt_Almoxarifado", code(p.value(oAlmox), "almoxarifado"));
+            typeInto(form, "Edt_Almoxarifado", code(p.value(oAlmox), "almoxarifado"), "almoxarifado");
         if (p.isSet(oLinha))
-            typeInto(form, "edLinha", code(p.value(oLinha), "linha"));
+            typeInto(form, "edLinha", code(p.value(oLinha), "linha"), "linha");
         if (p.isSet(oCamara))
-            typeInto(form, "edCamara", code(p.value(oCamara), "camara"));
+            typeInto(form, "edCamara", code(p.value(oCamara), "camara"), "camara");
         if (p.isSet(oContrato))
-            typeInto(form, "edContrato", code(p.value(oContrato), "contrato"));
+            typeInto(form, "edContrato", code(p.value(oContrato), "contrato"), "contrato");
         if (p.isSet(oConservacao))
-            typeInto(form, "edtConservacao", code(p.value(oConservacao), "conservacao"));
+            typeInto(form, "edtConservacao", code(p.value(oConservacao), "conservacao"), "conservacao");
         if (p.isSet(oProduto))
-            typeInto(form, "EdtProduto", code(p.value(oProduto), "produto"));
+            typeInto(form, "EdtProduto", code(p.value(oProduto), "produto"), "produto");
         if (p.isSet(oMix)) {
-            check(form, "ckbMixProduto", true);
-            typeInto(form, "edtMixProduto", code(p.value(oMix), "mix"));
+            check(form, "ckbMixProduto", true, "mix");
+            typeInto(form, "edtMixProduto", code(p.value(oMix), "mix"), "mix");
         }
         if (p.isSet(oSif))
-            typeLines(form, "MemoSIF", p.values(oSif));
-        if (p.isSet(oEspecie))
-            typeLines(form, "edtEspecieMovimento", p.values(oEspecie));
-        if (p.isSet(oLote))
-            typeLines(form, "memoLoteAbate", p.values(oLote));
+            typeLines(form, "MemoSIF", p.values(oSif), "sif");
         if (p.isSet(oClasses)) {
             const QStringList wanted = p.value(oClasses).toLower().split(QLatin1Char(','), Qt::SkipEmptyParts);
             const QList<QPair<QString, const char *>> classes = {{QStringLiteral("tendal"), "chkTendal"},
@@ -378,10 +434,10 @@ int runReport(const QApplication &app)
             // Check the wanted ones first: the form keeps at least one checked.
             for (const auto &c : classes)
                 if (wanted.contains(c.first))
-                    check(form, c.second, true);
+                    check(form, c.second, true, "classes");
             for (const auto &c : classes)
                 if (!wanted.contains(c.first))
-                    check(form, c.second, false);
+                    check(form, c.second, false, "classes");
         }
         if (p.isSet(oDataBase)) {
             const QString v = p.value(oDataBase).trimmed();
@@ -391,51 +447,56 @@ int runReport(const QApplication &app)
                 usage(QStringLiteral("--data-base takes \"dd/mm/yyyy hh:nn\""));
             if (dt.isValid() && dt.time() != QTime(0, 0))
                 usage(QStringLiteral("--data-base: the form's base date holds no time of day; give 00:00"));
-            check(form, "ckbDataBase", true);
-            control<DateEdit>(form, "edtDataBase")->setDate(d);
+            check(form, "ckbDataBase", true, "data-base");
+            typeDate(form, "edtDataBase", d, "data-base");
         }
         if (p.isSet(oProducao))
             setDates(form, "Chk_Periodo", "DT_Inicial", "DT_Final", p.value(oProducao), "producao");
-        if (p.isSet(oEmbalagem))
-            setDates(form, "chk_dataEmbalagem", "DT_EmbalagemInicio", "DT_EmbalagemFim", p.value(oEmbalagem), "embalagem");
         if (p.isSet(oDias)) {
             const auto [a, b] = range(p.value(oDias), "dias");
-            typeInto(form, "EdtDiasEstoqueIni", a.trimmed());
-            typeInto(form, "EdtDiasEstoqueFim", b.trimmed());
+            typeInto(form, "EdtDiasEstoqueIni", a.trimmed(), "dias");
+            typeInto(form, "EdtDiasEstoqueFim", b.trimmed(), "dias");
         }
+        if (p.isSet(oEspecie))
+            typeLines(form, "edtEspecieMovimento", p.values(oEspecie), "especie");
+        if (p.isSet(oEmbalagem))
+            setDates(form, "chk_dataEmbalagem", "DT_EmbalagemInicio", "DT_EmbalagemFim", p.value(oEmbalagem), "embalagem");
+        if (p.isSet(oLote))
+            typeLines(form, "memoLoteAbate", p.values(oLote), "lote");
+        if (p.isSet(oDisponivel))
+            check(form, "chkListarSomenteCaixasDisponivel", true, "disponivel-venda");
         if (p.isSet(oBloqueada)) {
             const QString v = p.value(oBloqueada);
             const int i = v == QLatin1String("listar") ? 0 : v == QLatin1String("nao-listar") ? 1 : v == QLatin1String("somente") ? 2 : -1;
             if (i < 0)
                 usage(QStringLiteral("--bloqueada takes listar, nao-listar or somente"));
-            choose(form, "grpbxProducaoBloqueada", i);
+            choose(form, "grpbxProducaoBloqueada", i, "bloqueada");
         }
-        if (p.isSet(oDisponivel))
-            check(form, "chkListarSomenteCaixasDisponivel", true);
+        pick(form, "cmbQuebra", quebra, "quebra");
         if (p.isSet(oEndereco))
-            typeInto(form, "Edt_Endereco", code(p.value(oEndereco), "endereco"));
+            typeInto(form, "Edt_Endereco", code(p.value(oEndereco), "endereco"), "endereco");
         if (p.isSet(oRua))
-            typeInto(form, "Edt_CamaraRua", p.value(oRua));
+            typeInto(form, "Edt_CamaraRua", p.value(oRua), "rua");
         if (p.isSet(oColuna))
-            typeInto(form, "Edt_CamaraColuna", p.value(oColuna));
+            typeInto(form, "Edt_CamaraColuna", p.value(oColuna), "coluna");
         if (p.isSet(oNivel))
-            typeInto(form, "Edt_CamaraNivel", p.value(oNivel));
+            typeInto(form, "Edt_CamaraNivel", p.value(oNivel), "nivel");
         if (p.isSet(oApto))
-            typeInto(form, "Edt_CamaraApto", p.value(oApto));
+            typeInto(form, "Edt_CamaraApto", p.value(oApto), "apto");
         if (p.isSet(oLayout)) {
             const QString v = p.value(oLayout);
             if (v != QLatin1String("sintetico") && v != QLatin1String("analitico"))
                 usage(QStringLiteral("--layout takes sintetico or analitico"));
-            choose(form, "rgTipoRelatorio", v == QLatin1String("analitico") ? 0 : 1);
+            choose(form, "rgTipoRelatorio", v == QLatin1String("analitico") ? 0 : 1, "layout");
         }
         if (p.isSet(oOrdem)) {
             const QString v = p.value(oOrdem);
             if (v != QLatin1String("codigo") && v != QLatin1String("alfabetica"))
                 usage(QStringLiteral("--ordem takes codigo or alfabetica"));
-            choose(form, "rgOrdenacao", v == QLatin1String("alfabetica") ? 1 : 0);
+            choose(form, "rgOrdenacao", v == QLatin1String("alfabetica") ? 1 : 0, "ordem");
         }
         if (p.isSet(oAgrupar))
-            check(form, "chkAgruparEnderecadas", true);
+            check(form, "chkAgruparEnderecadas", true, "agrupar-enderecadas");
 
         // The output goes to a temporary file that replaces the target only
         // when the run ended without an error and every byte was written.
@@ -462,7 +523,6 @@ int runReport(const QApplication &app)
             }
             if (progress)
                 std::fprintf(stderr, "\n");
-            const std::unique_ptr<report::PageModel> pages = run.generate(*r);
             QString error;
             if (!report::PageRenderer::writePdf(*pages, *out->device(), 1200, &error))
                 throw std::runtime_error(report::OutputFile::describe(out->fileName(), error).toStdString());

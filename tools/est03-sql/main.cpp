@@ -226,6 +226,10 @@ QString fieldText(const QVariant &v)
         return QString::number(v.toLongLong());
     case QMetaType::QByteArray:
         return QString::fromLatin1(v.toByteArray().toHex());
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.toString(dt.time() == QTime(0, 0) ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    }
     default:
         return v.toString();
     }

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/DateColumns.h"
 #include "platform/db/ParamParser.h"
 #include "platform/db/PgConnection.h"
 #include "platform/db/SqliteCheck.h"
@@ -141,6 +142,18 @@ QVariant columnValue(sqlite3_stmt *st, int col)
     default:
         return QVariant();
     }
+}
+
+// A date column's day count as the date and time it stands for, as Oracle
+// gives a DATE column.
+QVariant dateValue(QVariant v)
+{
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong) {
+        const QDateTime dt = oracle::fromDayCount(v.toDouble());
+        if (dt.isValid())
+            return dt;
+    }
+    return v;
 }
 
 // Oracle's name for a column that is a bare value: ":NAME" for a parameter,
@@ -318,6 +331,7 @@ void Query::runStatements(bool keepRows, int *changes)
         while (tail < end) {
             StatementGuard g;
             const char *next = nullptr;
+            const char *text = tail;
             dbdetail::check(h, sqlite3_prepare_v2(h, tail, int(end - tail), &g.stmt, &next));
             tail = next;
             if (!g.stmt)
@@ -349,7 +363,12 @@ void Query::runStatements(bool keepRows, int *changes)
             }
             const int cols = sqlite3_column_count(g.stmt);
             const bool collect = keepRows && cols > 0;
+            // Columns that hold dates: declared so (also through DECODE, NVL,
+            // TRUNC, MIN, MAX), SYSDATE, or a parameter bound as a date and
+            // selected back.
+            QList<bool> dates;
             if (collect) {
+                dates = DateColumns::declared(h, g.stmt, QByteArray(text, int(next - text)));
                 d->fields.clear();
                 d->fieldIndex.clear();
                 d->rows.clear();
@@ -358,6 +377,9 @@ void Query::runStatements(bool keepRows, int *changes)
                     d->fields.append(n);
                     if (!d->fieldIndex.contains(key(n)))
                         d->fieldIndex.insert(key(n), c);
+                    const int bound = n.startsWith(u':') ? d->values.value(key(n.mid(1))).typeId() : 0;
+                    dates[c] = dates[c] || bound == QMetaType::QDate || bound == QMetaType::QDateTime
+                               || (n == QLatin1String("SYSDATE") && !rw.sysdateParam.isEmpty());
                 }
             }
             for (;;) {
@@ -368,7 +390,7 @@ void Query::runStatements(bool keepRows, int *changes)
                     QVariantList row;
                     row.reserve(cols);
                     for (int c = 0; c < cols; ++c)
-                        row.append(columnValue(g.stmt, c));
+                        row.append(dates.at(c) ? dateValue(columnValue(g.stmt, c)) : columnValue(g.stmt, c));
                     d->rows.append(std::move(row));
                 }
             }
@@ -531,6 +553,11 @@ QString Query::asString(const QString &name) const
         return QString::number(v.toLongLong());
     case QMetaType::QByteArray:
         return QString::fromUtf8(v.toByteArray());
+    case QMetaType::QDateTime: {
+        // The short date, and the time only when there is one.
+        const QDateTime dt = v.toDateTime();
+        return dt.toString(dt.time() == QTime(0, 0) ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    }
     default:
         return v.toString();
     }
@@ -543,6 +570,8 @@ double Query::asFloat(const QString &name) const
         return 0;
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
         return v.toDouble();
+    if (v.typeId() == QMetaType::QDateTime)
+        return oracle::toDayCount(v.toDateTime());
     const auto n = oracle::text::parseNumber(v.toString());
     if (!n)
         throw DatabaseError(d->prefix() + QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));

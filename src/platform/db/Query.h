@@ -26,6 +26,10 @@ class Database;
 // compare as Oracle compares them), QDate/QDateTime as day counts since
 // 1899-12-30, texts as texts (an empty text binds NULL, as in Oracle).
 //
+// Rows: a column declared DATE or TIMESTAMP, SYSDATE and a parameter bound as
+// a date and selected back give QDateTime values (asString: "dd/mm/yyyy",
+// with the time when there is one; asFloat: the day count).
+//
 // open() materialises every row; navigation goes both ways. As in the query
 // component, open() on an open query does nothing and changing the text
 // closes it.

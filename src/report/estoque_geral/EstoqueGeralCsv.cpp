@@ -1,22 +1,13 @@
 #include "report/estoque_geral/EstoqueGeralCsv.h"
 
 #include "platform/db/Query.h"
-#include "platform/db/oracle/Oracle.h"
 
-#include <QRegularExpression>
+#include <QDateTime>
 #include <cmath>
 
 namespace EstoqueGeralCsv
 {
-bool isDateColumn(const QString &column)
-{
-    // Dates are stored as day counts: only the column name tells them apart.
-    static const QRegularExpression re(QStringLiteral("(^|_)(DATA|VALIDADE)(_|$)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re.match(column).hasMatch();
-}
-
-QString field(const QString &column, const QVariant &value)
+QString field(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return QString();
@@ -25,10 +16,6 @@ QString field(const QString &column, const QVariant &value)
         || t == QMetaType::LongLong || t == QMetaType::UInt || t == QMetaType::ULongLong;
     if (numeric) {
         const double v = value.toDouble();
-        if (isDateColumn(column)) {
-            const QDateTime dt = oracle::fromDayCount(v);
-            return dt.isValid() ? dt.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-        }
         if (std::floor(v) == v && std::fabs(v) < 1e15)
             return QString::number(qint64(v));
         QString s = QString::number(v, 'f', 6);
@@ -40,8 +27,10 @@ QString field(const QString &column, const QVariant &value)
     }
     if (t == QMetaType::QDate)
         return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    if (t == QMetaType::QDateTime)
-        return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy"));
+    if (t == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        return dt.toString(dt.time() == QTime(0, 0) ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    }
     QString s = value.toString();
     if (s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n'))
         || s.contains(QLatin1Char('\r'))) {
@@ -58,7 +47,7 @@ QString write(const Query &q)
     for (const QVariantList &row : q.rows()) {
         QStringList cells;
         for (int i = 0; i < names.size(); ++i)
-            cells << field(names[i], i < row.size() ? row[i] : QVariant());
+            cells << field(i < row.size() ? row[i] : QVariant());
         out += cells.join(QLatin1Char(',')) + QLatin1Char('\n');
     }
     return out;

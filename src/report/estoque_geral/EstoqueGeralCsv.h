@@ -6,13 +6,13 @@
 class Query;
 
 // The rows of a statement as CSV: a header line of column names, then one
-// line per row. Dates (columns named DATA..., VALIDADE...) print dd/mm/yyyy,
-// numbers with a dot as decimal separator and no thousands separator, texts
-// quoted when they hold a comma, a quote or a line break.
+// line per row. A value that is a date (the db layer types date columns)
+// prints dd/mm/yyyy, with hh:mm:ss when it has a time of day; numbers with a
+// dot as decimal separator and no thousands separator, whatever the column's
+// name; texts quoted when they hold a comma, a quote or a line break.
 namespace EstoqueGeralCsv
 {
 QString write(const Query &q);
-// One value as write() prints it in a column of that name.
-QString field(const QString &column, const QVariant &value);
-bool isDateColumn(const QString &column);
+// One value as write() prints it.
+QString field(const QVariant &value);
 }

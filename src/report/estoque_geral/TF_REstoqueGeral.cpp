@@ -10,112 +10,23 @@
 #include "platform/ui/FocusExit.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Messages.h"
+#include "report/estoque_geral/Conversao.h"
 #include "report/estoque_geral/Statements.h"
 #include "data/DataRoutines.h"
-#include "dialogs/TF_PesquisaGlobal5.h"
-#include "dialogs/TF_PesquisaGlobal5Report.h"
-#include "dialogs/TF_PesquisaMultiplaSelecao5.h"
 
-#include <QDate>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QPlainTextEdit>
-#include <QPainter>
-#include <QPainterPath>
-
-
-// Codes are typed as text. A conversion that fails raises the toolkit's
-// conversion error, which the error dialog shows; the "OuZero" forms read a
-// text that is not a number as 0.
-namespace Conversao
-{
-bool lerNumero(const QString &texto, double *valor)
-{
-    const QString t = texto.trimmed();
-    bool ok = false;
-    double v = QLocale::system().toDouble(t, &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(t, &ok);
-    if (ok)
-        *valor = v;
-    return ok;
-}
-
-double numero(const QString &texto)
-{
-    double v = 0;
-    if (!lerNumero(texto, &v))
-        throw std::runtime_error(QStringLiteral("'%1' is not a valid floating point value").arg(texto).toStdString());
-    return v;
-}
-
-double numeroOuZero(const QString &texto)
-{
-    double v = 0;
-    return lerNumero(texto, &v) ? v : 0;
-}
-
-bool lerInteiro(const QString &texto, qint64 *valor)
-{
-    bool ok = false;
-    const qint64 v = texto.trimmed().toLongLong(&ok);
-    if (ok)
-        *valor = v;
-    return ok;
-}
-
-qint64 inteiro(const QString &texto)
-{
-    qint64 v = 0;
-    if (!lerInteiro(texto, &v))
-        throw std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(texto).toStdString());
-    return v;
-}
-
-qint64 inteiroOuZero(const QString &texto)
-{
-    qint64 v = 0;
-    return lerInteiro(texto, &v) ? v : 0;
-}
-
-// The text form of a key or code: whole numbers without decimals, dates as dd/mm/yyyy.
-QString textoChave(const QVariant &valor)
-{
-    switch (valor.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = valor.toDouble();
-        if (d == double(qint64(d)))
-            return QString::number(qint64(d));
-        return QLocale::system().toString(d, 'g', 15);
-    }
-    case QMetaType::QDate:
-        return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case QMetaType::QDateTime:
-        return valor.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
-    default:
-        return valor.toString();
-    }
-}
-}
 
 namespace
 {
 const QString Todas = QStringLiteral("<Todas>");
 const QString Todos = QStringLiteral("<Todos>");
 
-// The lookup buttons' glyph: a small magnifier.
-QIcon lupa()
+// A company as typed, compared by its number: "02" is company 2.
+QString chaveEmpresa(const QString &texto)
 {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 0, 128), 2));
-    p.drawEllipse(QRectF(2, 2, 8, 8));
-    p.setPen(QPen(QColor(90, 60, 20), 3, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(10, 10), QPointF(14, 14));
-    return QIcon(pm);
+    qint64 codigo = 0;
+    return Conversao::lerInteiro(texto, &codigo) ? QString::number(codigo) : texto.trimmed();
 }
 }
 
@@ -214,14 +125,20 @@ void TF_REstoqueGeral::wire()
                        static_cast<QWidget *>(ui->EdtDiasEstoqueIni), static_cast<QWidget *>(ui->EdtDiasEstoqueFim)})
         KeyFilter::accept(w, KeyFilter::signedDigits());
 
-    // F3 and the memos' Enter are seen here.
-    for (QWidget *w : {static_cast<QWidget *>(ui->edt_empresa), static_cast<QWidget *>(ui->Edt_Almoxarifado),
-                       static_cast<QWidget *>(ui->edLinha), static_cast<QWidget *>(ui->edCamara),
-                       static_cast<QWidget *>(ui->edContrato), static_cast<QWidget *>(ui->edtConservacao),
-                       static_cast<QWidget *>(ui->EdtProduto), static_cast<QWidget *>(ui->edtMixProduto),
-                       static_cast<QWidget *>(ui->Edt_Endereco), static_cast<QWidget *>(ui->memoLoteAbate),
-                       static_cast<QWidget *>(ui->edtEspecieMovimento)})
-        w->installEventFilter(this);
+    // F3 in a code field runs its lookup button. The window sees the keys of
+    // every window (key preview), so the field is known by its pointer: F3 in
+    // another EST03 window is that window's business.
+    m_f3 = {{ui->edt_empresa, ui->btn_empresa},
+            {ui->Edt_Almoxarifado, ui->b_almoxarifado},
+            {ui->edLinha, ui->b_Linha},
+            {ui->edCamara, ui->b_Camara},
+            {ui->edContrato, ui->b_Contrato},
+            {ui->edtConservacao, ui->btnConservacao},
+            {ui->EdtProduto, ui->SpeedButton1},
+            {ui->edtMixProduto, ui->btnMixProduto},
+            {ui->Edt_Endereco, ui->SpB_Endereco},
+            {ui->memoLoteAbate, ui->btnLoteAbate},
+            {ui->edtEspecieMovimento, ui->btnEspecieMovimento}};
 
     // Lookup buttons.
     connect(ui->btn_empresa, &QToolButton::clicked, this, guarded(&TF_REstoqueGeral::btn_empresaClick));
@@ -243,22 +160,11 @@ bool TF_REstoqueGeral::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (ke->key() == Qt::Key_F3) {
-            // F3 in a code field runs its lookup button, as a click would.
-            static const QList<QPair<const char *, const char *>> f3 = {
-                {"edt_empresa", "btn_empresa"},   {"Edt_Almoxarifado", "b_almoxarifado"},
-                {"edLinha", "b_Linha"},           {"edCamara", "b_Camara"},
-                {"edContrato", "b_Contrato"},     {"edtConservacao", "btnConservacao"},
-                {"EdtProduto", "SpeedButton1"},   {"edtMixProduto", "btnMixProduto"},
-                {"Edt_Endereco", "SpB_Endereco"}, {"memoLoteAbate", "btnLoteAbate"},
-                {"edtEspecieMovimento", "btnEspecieMovimento"}};
-            for (const auto &[field, button] : f3) {
-                if (watched->objectName() == QLatin1String(field)) {
-                    auto *b = findChild<QToolButton *>(QLatin1String(button));
-                    // A disabled button (the mix while unchecked) does nothing.
-                    if (b && b->isEnabled())
-                        emit b->clicked();
-                    return true;
-                }
+            if (QToolButton *b = m_f3.value(watched)) {
+                // A disabled button (the mix while unchecked) does nothing.
+                if (b->isEnabled())
+                    emit b->clicked();
+                return true;
             }
         }
         if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
@@ -433,7 +339,11 @@ void TF_REstoqueGeral::edt_empresaExit()
                                         QStringLiteral("Codigo_empresa"), ed->text())
                                 .toString());
     ConfiguraLoteAbate(ed->text() == QLatin1String("0") ? double(empresaCorrente()) : Conversao::numero(ed->text()));
-    CarregaAlmoxarifadoPadrao(ed->text());
+    // Only a new company brings its default warehouse: leaving the field
+    // unchanged (the focus moving on, a run starting) keeps the warehouse
+    // the user chose.
+    if (chaveEmpresa(ed->text()) != m_empresaDoAlmoxarifado)
+        CarregaAlmoxarifadoPadrao(ed->text());
 }
 
 void TF_REstoqueGeral::Edt_AlmoxarifadoExit()
@@ -631,51 +541,6 @@ void TF_REstoqueGeral::edtEspecieMovimentoExit()
 
 // ---------------------------------------------------------------- warehouse
 
-static QString sqlAlmoxarifados(qint64 empresa)
-{
-    // The company is a whole number already converted: safe to write.
-    QString sql = QStringLiteral("SELECT a.codigo_almoxarifado \"Código\", a.nome \"Descrição\", a.ativo\n"
-                                 "  FROM nuvra_mat.almoxarifado a\n");
-    if (empresa != 0)
-        sql += QStringLiteral(" WHERE a.codigo_empresa = '%1'\n").arg(empresa);
-    sql += QStringLiteral(" ORDER BY a.codigo_almoxarifado");
-    return sql;
-}
-
-void TF_REstoqueGeral::PesquisaAlmoxarifado(qint64 Empresa, QString Codigo, bool AbreDialogo)
-{
-    if (Codigo.trimmed() == QLatin1String("0") && !AbreDialogo) {
-        ui->lbl_AlmoxarifadoDescricao->setText(Todos);
-        return;
-    }
-    const QString sql = sqlAlmoxarifados(Empresa);
-    if (AbreDialogo) {
-        const QVariant escolhido = pesquisaLista(sql);
-        Codigo = escolhido.isValid() ? Conversao::textoChave(escolhido) : QStringLiteral("0");
-    }
-    if (Codigo != QLatin1String("0")) {
-        Query q(m_db);
-        q.setName(QStringLiteral("Q_Almoxarifado_Pesquisa"));
-        q.setSql(QStringList{QStringLiteral("SELECT * FROM (")} + sql.split(QLatin1Char('\n'))
-                 + QStringList{QStringLiteral(") T WHERE T.\"Código\" = :codigo")});
-        q.setParam(QStringLiteral("codigo"), Codigo);
-        q.open();
-        if (!q.eof()) {
-            ui->lbl_AlmoxarifadoDescricao->setText(q.asString(QStringLiteral("Descrição")));
-            ui->Edt_Almoxarifado->setText(q.asString(QStringLiteral("Código")));
-        } else {
-            Messages::show(this, QStringLiteral("Almoxarifado não localizado!"), Messages::Kind::Warning,
-                           QMessageBox::Ok, QStringLiteral("..:: Atenção ::.."));
-            FocusExit::setFocus(ui->Edt_Almoxarifado);
-            ui->lbl_AlmoxarifadoDescricao->clear();
-        }
-        q.close();
-    } else {
-        ui->lbl_AlmoxarifadoDescricao->setText(Todos);
-        ui->Edt_Almoxarifado->setText(QStringLiteral("0"));
-    }
-}
-
 void TF_REstoqueGeral::CarregaAlmoxarifadoPadrao(const QString &empresa)
 {
     {
@@ -697,204 +562,6 @@ void TF_REstoqueGeral::CarregaAlmoxarifadoPadrao(const QString &empresa)
             ui->Edt_Almoxarifado->setText(QStringLiteral("0"));
         }
     }
+    m_empresaDoAlmoxarifado = chaveEmpresa(empresa);
     PesquisaAlmoxarifado(Conversao::inteiro(empresa), ui->Edt_Almoxarifado->text(), false);
-}
-
-// ---------------------------------------------------------------- lookups
-
-QVariant TF_REstoqueGeral::pesquisaLista(const QString &sql)
-{
-    TF_PesquisaGlobal5Report *dlg = F_PesquisaGlobal5Report;
-    std::unique_ptr<TF_PesquisaGlobal5Report> proprio;
-    if (!dlg) {
-        proprio = std::make_unique<TF_PesquisaGlobal5Report>(this, &m_db);
-        dlg = proprio.get();
-    }
-    if (!dlg->database())
-        dlg->setDatabase(&m_db);
-    dlg->parametrosPesquisa.Sql = sql;
-    const std::optional<QStringList> lista = dlg->Open();
-    if (!lista || lista->isEmpty())
-        return QVariant();
-    return lista->first();
-}
-
-void TF_REstoqueGeral::pesquisaSimples(QLineEdit *edit, const QString &sql, int defaultOperator,
-                                       const std::function<void()> &exitHandler)
-{
-    TF_PesquisaGlobal5 *dlg = F_PesquisaGlobal5;
-    std::unique_ptr<TF_PesquisaGlobal5> proprio;
-    if (!dlg) {
-        proprio = std::make_unique<TF_PesquisaGlobal5>(this, &m_db);
-        dlg = proprio.get();
-    }
-    if (!dlg->database())
-        dlg->setDatabase(&m_db);
-    const QVariant valor = dlg->Open(sql, 1, 2, defaultOperator, pgWordSearch, QString());
-    if (!valor.isValid() || valor.isNull())
-        return;
-    edit->setText(Conversao::textoChave(valor));
-    exitHandler();
-}
-
-void TF_REstoqueGeral::pesquisaMultipla(QPlainTextEdit *memo, const QString &sql)
-{
-    // Created for this use, with no owner, and released also on failure.
-    auto dlg = std::make_unique<TF_PesquisaMultiplaSelecao5>(nullptr, &m_db);
-    const std::optional<QStringList> lista = dlg->Open(sql, 1, 2, 3, pgWordSearchMultiplaSelecao, QString());
-    if (!lista)
-        return;
-    for (const QString &codigo : *lista)
-        memo->appendPlainText(codigo);
-}
-
-void TF_REstoqueGeral::b_LinhaClick()
-{
-    ui->edLinha->setFocus(Qt::OtherFocusReason);
-    pesquisaSimples(ui->edLinha,
-                    QStringLiteral("SELECT /*PRG# 8303*/ * FROM (\n"
-                                   "  SELECT l.codigo_linha \"Código\", l.descricao \"Linha\"\n"
-                                   "    FROM nuvra_ven.linha l\n"
-                                   "  UNION ALL\n"
-                                   "  SELECT 0, ' <Todas>' FROM dual\n"
-                                   ") ORDER BY \"Linha\""),
-                    1, [this] { edLinhaExit(); });
-}
-
-void TF_REstoqueGeral::b_CamaraClick()
-{
-    ui->edCamara->setFocus(Qt::OtherFocusReason);
-    pesquisaSimples(ui->edCamara,
-                    QStringLiteral("SELECT /*PRG# 8303*/ * FROM (\n"
-                                   "  SELECT c.codigo_camara \"Código\", c.descricao || ' - ' || c.codigo_camara \"Câmara\",\n"
-                                   "         c.numero_camara \"Número Câmara\"\n"
-                                   "    FROM nuvra_mat.camara c\n"
-                                   "  UNION ALL\n"
-                                   "  SELECT 0, '  <Todas>', 0 FROM dual\n"
-                                   "  UNION ALL\n"
-                                   "  SELECT -1, ' <Sem Câmara>', 0 FROM dual\n"
-                                   ") ORDER BY \"Câmara\""),
-                    1, [this] { edCamaraExit(); });
-}
-
-void TF_REstoqueGeral::b_ContratoClick()
-{
-    ui->edContrato->setFocus(Qt::OtherFocusReason);
-    // The company is converted to a whole number before it enters the text.
-    const qint64 empresa = Conversao::inteiro(ui->edt_empresa->text());
-    pesquisaSimples(ui->edContrato,
-                    QStringLiteral("SELECT /*PRG# 8303*/ * FROM (\n"
-                                   "  SELECT o.id_ordem_venda \"Id\", SUBSTR(o.descricao, 1, 55) \"Ordem venda\",\n"
-                                   "         o.numero_referencia_cliente \"Número ref.\"\n"
-                                   "    FROM nuvra_ven.ordem_venda o\n"
-                                   "   WHERE o.codigo_empresa = DECODE(%1, 0, o.codigo_empresa, %1)\n"
-                                   "  UNION ALL\n"
-                                   "  SELECT 0, '  <Todos>', ' ' FROM dual\n"
-                                   "  UNION ALL\n"
-                                   "  SELECT -1, ' <Sem Contrato>', ' ' FROM dual\n"
-                                   ") ORDER BY \"Ordem venda\"")
-                        .arg(empresa),
-                    1, [this] { edContratoExit(); });
-}
-
-void TF_REstoqueGeral::btnConservacaoClick()
-{
-    ui->edtConservacao->setFocus(Qt::OtherFocusReason);
-    pesquisaSimples(ui->edtConservacao,
-                    QStringLiteral("SELECT t.id_tipo_conservacao \"Código\", t.descricao \"Descrição\"\n"
-                                   "  FROM nuvra_ven.tipo_conservacao t\n"
-                                   " ORDER BY t.id_tipo_conservacao"),
-                    3, [this] { edtConservacaoExit(); });
-}
-
-void TF_REstoqueGeral::btn_empresaClick()
-{
-    pesquisaSimples(ui->edt_empresa,
-                    QStringLiteral("SELECT empresa.codigo_empresa \"Código Empresa\", empresa.razao_social \"Razão Social\"\n"
-                                   "  FROM nuvra_fis.empresa empresa\n"
-                                   " WHERE nuvra.permissao_empresa(empresa.codigo_empresa) = 1"),
-                    1, [this] { edt_empresaExit(); });
-}
-
-void TF_REstoqueGeral::SpeedButton1Click()
-{
-    // Line and conservation codes enter the text as whole numbers.
-    QStringList filtros;
-    if (ui->edLinha->text() != QLatin1String("0"))
-        filtros << QStringLiteral("l.codigo_linha = %1").arg(Conversao::inteiro(ui->edLinha->text()));
-    if (ui->edtConservacao->text() != QLatin1String("0"))
-        filtros << QStringLiteral("p.id_tipo_conservacao = %1").arg(Conversao::inteiro(ui->edtConservacao->text()));
-    QString sql = QStringLiteral("SELECT * FROM (\n"
-                                 "  SELECT p.codigo_produto \"Código Produto\", p.descricao \"Descrição\"\n"
-                                 "    FROM nuvra_ven.produto p\n"
-                                 "   INNER JOIN nuvra_ven.linha l ON l.sequencial_linha = p.sequencial_linha\n");
-    if (!filtros.isEmpty())
-        sql += QStringLiteral("   WHERE ") + filtros.join(QStringLiteral(" AND ")) + QLatin1Char('\n');
-    sql += QStringLiteral("  UNION ALL\n"
-                          "  SELECT 0, '<Todos>' FROM dual\n"
-                          ") ORDER BY \"Código Produto\"");
-    pesquisaSimples(ui->EdtProduto, sql, 1, [this] { EdtProdutoExit(); });
-}
-
-void TF_REstoqueGeral::btnMixProdutoClick()
-{
-    pesquisaSimples(ui->edtMixProduto,
-                    QStringLiteral("SELECT m.id_produto_mix \"Código\", m.descricao \"Descrição\"\n"
-                                   "  FROM nuvra_ven.produto_mix m\n"
-                                   " ORDER BY m.id_produto_mix ASC"),
-                    1, [this] { edtMixProdutoExit(); });
-}
-
-void TF_REstoqueGeral::b_almoxarifadoClick()
-{
-    PesquisaAlmoxarifado(Conversao::inteiro(ui->edt_empresa->text()), ui->Edt_Almoxarifado->text(), true);
-}
-
-void TF_REstoqueGeral::SpB_EnderecoClick()
-{
-    ui->Edt_Endereco->setFocus(Qt::OtherFocusReason);
-    const qint64 almoxarifado = Conversao::inteiro(ui->Edt_Almoxarifado->text());
-    const qint64 camara = Conversao::inteiro(ui->edCamara->text());
-    QString sql = QStringLiteral("SELECT e.busca \"Código\", e.descricao \"Descrição\", e.ATIVO\n"
-                                 "  FROM nuvra_mat.camara c\n"
-                                 " INNER JOIN nuvra_mat.endereco_almoxarifado e ON c.id_camara = e.id_camara\n");
-    QStringList filtros;
-    if (almoxarifado != 0)
-        filtros << QStringLiteral("e.codigo_almoxarifado = %1").arg(almoxarifado);
-    if (camara != 0)
-        filtros << QStringLiteral("c.codigo_camara = %1").arg(camara);
-    if (!filtros.isEmpty())
-        sql += QStringLiteral(" WHERE ") + filtros.join(QStringLiteral(" AND ")) + QLatin1Char('\n');
-    sql += QStringLiteral(" ORDER BY e.descricao");
-    const QVariant codigo = pesquisaLista(sql);
-    if (!codigo.isValid())
-        return;
-    ui->Edt_Endereco->setText(Conversao::textoChave(codigo));
-    Edt_EnderecoExit();
-}
-
-void TF_REstoqueGeral::btnLoteAbateClick()
-{
-    const QString texto = ui->edt_empresa->text().trimmed();
-    const qint64 empresa = (texto.isEmpty() || texto == QLatin1String("0")) ? empresaCorrente()
-                                                                            : Conversao::inteiro(texto);
-    ui->memoLoteAbate->setFocus(Qt::OtherFocusReason);
-    pesquisaMultipla(ui->memoLoteAbate,
-                     QStringLiteral("SELECT lo.numero_lote \"Número Lote\", lo.data \"Data Abate\", lo.sequencia \"Sequência\"\n"
-                                    "  FROM nuvra_pec.lote_abate lo\n"
-                                    " INNER JOIN nuvra_pec.ordem_compra_gado oc ON oc.id_ordem_compra_gado = lo.id_ordem_compra_gado\n"
-                                    " WHERE oc.codigo_empresa = %1\n"
-                                    " ORDER BY lo.data DESC")
-                         .arg(empresa));
-}
-
-void TF_REstoqueGeral::btnEspecieMovimentoClick()
-{
-    if (!ui->btnEspecieMovimento->isEnabled())
-        return;
-    ui->edtEspecieMovimento->setFocus(Qt::OtherFocusReason);
-    pesquisaMultipla(ui->edtEspecieMovimento,
-                     QStringLiteral("SELECT E.CODIGO_ESPECIE \"Espécie\", E.DESCRICAO \"Descrição\"\n"
-                                    "  FROM NUVRA_MAT.ESPECIE E\n"
-                                    " ORDER BY E.CODIGO_ESPECIE"));
 }

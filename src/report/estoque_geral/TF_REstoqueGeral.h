@@ -3,6 +3,8 @@
 #include "report/estoque_geral/EstoqueGeralRunState.h"
 #include "report/output/TF_Print_Form5.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -16,6 +18,7 @@ class EstoqueGeralRun;
 class Query;
 class QCheckBox;
 class QLineEdit;
+class QToolButton;
 
 // The window of report EST03, "Estoque Físico de Produto Acabado": every
 // filter of the report, the break, the layout and the order. The controls are
@@ -119,11 +122,17 @@ private:
                          const QVariant &key);
     qint64 empresaCorrente();
     void wire();
+    static QIcon lupa();
 
     std::unique_ptr<Ui::TF_REstoqueGeral> ui;
     Database &m_db;
     std::unique_ptr<Query> Q_Parametros;
     std::unique_ptr<EstoqueGeralRun> m_run;
+    // The company (as a whole number when it reads as one) whose default
+    // warehouse was last put into Edt_Almoxarifado.
+    QString m_empresaDoAlmoxarifado;
+    // The fields whose F3 runs a lookup button, with their button.
+    QHash<const QObject *, QToolButton *> m_f3;
 };
 
 template<class Element>

@@ -3,7 +3,9 @@
 #include "ui_TF_Print_Form5.h"
 
 #include "i18n/Translator.h"
+#include "platform/ui/DesignFont.h"
 #include "platform/ui/ErrorGuard.h"
+#include "platform/ui/Glyphs.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -19,14 +21,7 @@
 TF_Print_Form5::TF_Print_Form5(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TF_Print_Form5>())
 {
-    // The layouts name the Windows fonts; Liberation Sans is Arial's metric
-    // twin and the closest to MS Sans Serif on these machines.
-    static const bool substituted = [] {
-        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-        return true;
-    }();
-    Q_UNUSED(substituted);
+    DesignFont::install();
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint
                    | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -42,13 +37,12 @@ TF_Print_Form5::TF_Print_Form5(QWidget *parent)
         QPalette p = b->palette();
         p.setColor(QPalette::ButtonText, QColor(0, 0, 128));
         b->setPalette(p);
-        b->setIconSize(QSize(10, 10));
     }
-    ui->B_Visualiza->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    ui->B_Imprime->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    ui->B_Exportar->setIcon(style()->standardIcon(QStyle::SP_DriveFDIcon));
-    ui->B_Envia->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-    ui->B_Sair->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    Glyphs::setUp(ui->B_Visualiza, Glyphs::visualiza());
+    Glyphs::setUp(ui->B_Imprime, Glyphs::imprime());
+    Glyphs::setUp(ui->B_Exportar, style()->standardIcon(QStyle::SP_DriveFDIcon));
+    Glyphs::setUp(ui->B_Envia, style()->standardIcon(QStyle::SP_ArrowRight));
+    Glyphs::setUp(ui->B_Sair, Glyphs::sair());
 
     connect(ui->B_Sair, &QToolButton::clicked, this, [this] { B_SairClick(ui->B_Sair); });
 
@@ -155,8 +149,10 @@ bool TF_Print_Form5::eventFilter(QObject *watched, QEvent *event)
 
 void TF_Print_Form5::keyPressEvent(QKeyEvent *event)
 {
-    // Enter never presses a default button here; Escape still closes.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // Enter never presses a default button here, and Escape does not close
+    // the window: the user's filters would be lost to a stray key (a second
+    // Escape meant for the preview). "Sair" closes it.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
         event->accept();
         return;
     }

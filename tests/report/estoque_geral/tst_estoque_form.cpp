@@ -1,6 +1,7 @@
 #include "report/estoque_geral/TF_REstoqueGeral.h"
 
 #include "FormFixture.h"
+#include "LookupActor.h"
 #include "i18n/LanguageDispatcher.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/ErrorGuard.h"
@@ -42,48 +43,6 @@ QString text(QWidget *form, const char *name)
         return b->text();
     return QString();
 }
-
-// Acts on the first visible lookup dialog of a class while the click that
-// opened it waits: picks the rows whose cells hold the codes (in that order)
-// and presses OK, or cancels when no code is given.
-struct LookupActor
-{
-    QTimer timer;
-    bool acted = false;
-    LookupActor(const char *dialogClass, const char *grid, QStringList codes)
-    {
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [=, this] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *dlg = qobject_cast<QDialog *>(w);
-                if (!dlg || !dlg->isVisible() || qstrcmp(dlg->metaObject()->className(), dialogClass) != 0)
-                    continue;
-                acted = true;
-                timer.stop();
-                if (codes.isEmpty()) {
-                    dlg->findChild<QAbstractButton *>("B_Cancela")->click();
-                    return;
-                }
-                auto *view = dlg->findChild<QTableView *>(QLatin1String(grid));
-                QAbstractItemModel *m = view->model();
-                for (const QString &code : codes)
-                    for (int r = 0; r < m->rowCount(); ++r)
-                        for (int c = 0; c < m->columnCount(); ++c)
-                            if (!view->isColumnHidden(c) && m->index(r, c).data().toString() == code) {
-                                view->selectionModel()->setCurrentIndex(m->index(r, c),
-                                                                        QItemSelectionModel::NoUpdate);
-                                view->selectionModel()->select(m->index(r, c), QItemSelectionModel::Select
-                                                                                   | QItemSelectionModel::Rows);
-                                c = m->columnCount();
-                                r = m->rowCount();
-                            }
-                dlg->findChild<QAbstractButton *>("B_OK")->click();
-                return;
-            }
-        });
-        timer.start();
-    }
-};
 
 // A report element as the report templates have them.
 struct Element

@@ -193,6 +193,8 @@ void tst_Preparation::preparation()
             QVERIFY2(actual.isNull(), qPrintable(it.key()));
         else if (it.value().typeId() == QMetaType::QDate)
             QCOMPARE(actual.toDate(), it.value().toDate());
+        else if (actual.typeId() == QMetaType::QDateTime)   // a master row's date, bound as it came
+            QCOMPARE(oracle::toDayCount(actual.toDateTime()), it.value().toDouble());
         else
             QCOMPARE(actual.toDouble(), it.value().toDouble());
     }

@@ -48,7 +48,10 @@ QString render(const QVariant &v, bool asDate)
     if (v.isNull() || !v.isValid())
         return "NULL";
     if (asDate) {
-        const QDateTime t = oracle::fromDayCount(v.toDouble());
+        // The db layer gives date columns as dates; a bare day count fails the row.
+        if (v.typeId() != QMetaType::QDateTime)
+            return "not a date: " + v.toString();
+        const QDateTime t = v.toDateTime();
         return t.time() == QTime(0, 0) ? t.toString("dd/MM/yyyy") : t.toString("dd/MM/yyyy HH:mm");
     }
     switch (v.typeId()) {
@@ -62,7 +65,7 @@ QString render(const QVariant &v, bool asDate)
     }
 }
 
-// "COL1|COL2@d" -> one text per row; "@d" shows a day count as a date.
+// "COL1|COL2@d" -> one text per row; "@d" shows a date column's date.
 QStringList project(const QList<QVariantMap> &rows, const QString &columns)
 {
     const QStringList cols = columns.split('|');
