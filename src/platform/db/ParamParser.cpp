@@ -14,6 +14,7 @@ ParsedSql parseParams(const QString &sql)
     ParsedSql out;
     out.positional.reserve(sql.size() + 16);
     QChar quote;          // null while outside a literal
+    enum { Code, BlockComment, LineComment } where = Code;
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = sql.at(i);
@@ -23,7 +24,23 @@ ParsedSql parseParams(const QString &sql)
                 quote = QChar();
             continue;
         }
-        if (c == u'\'' || c == u'"') {
+        if (where == BlockComment && c == u'*' && i + 1 < n && sql.at(i + 1) == u'/') {
+            out.positional.append(QStringLiteral("*/"));
+            ++i;
+            where = Code;
+            continue;
+        }
+        if (where == LineComment && c == u'\n')
+            where = Code;
+        if (where == Code && c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            out.positional.append(QStringLiteral("/*"));
+            ++i;
+            where = BlockComment;
+            continue;
+        }
+        if (where == Code && c == u'-' && i + 1 < n && sql.at(i + 1) == u'-')
+            where = LineComment;
+        if (where == Code && (c == u'\'' || c == u'"')) {
             quote = c;
             out.positional.append(c);
             continue;
@@ -45,19 +62,14 @@ ParsedSql parseParams(const QString &sql)
             continue;
         }
         const QString name = sql.mid(i + 1, j - i - 1);
-        qsizetype index = -1;
-        for (qsizetype k = 0; k < out.names.size(); ++k) {
-            if (out.names.at(k).compare(name, Qt::CaseInsensitive) == 0) {
-                index = k;
-                break;
-            }
-        }
-        if (index < 0) {
+        const QString key = name.toUpper();
+        auto it = out.index.constFind(key);
+        if (it == out.index.constEnd()) {
             out.names.append(name);
-            index = out.names.size() - 1;
+            it = out.index.insert(key, out.names.size() - 1);
         }
         out.positional.append(u'?');
-        out.positional.append(QString::number(index + 1));
+        out.positional.append(QString::number(it.value() + 1));
         i = j - 1;
     }
     return out;
