@@ -126,6 +126,10 @@ private slots:
         QTest::newRow("after a stored '', kept as it is") << "DECODE(2, 1, E, I)" << "12";
         QTest::newRow("after a NULL column, kept as it is") << "DECODE(2, 1, Z, R)" << "12.5";
         QTest::newRow("after a number column, literal text") << "DECODE(2, 1, I, '7')" << "7";
+        QTest::newRow("after a number column, literal text with an inner blank") << "DECODE(2, 1, I, '- 7')"
+                                                                                  << "error: ORA-01722: invalid number";
+        QTest::newRow("after a number literal, literal text") << "DECODE(2, 1, 10, ' -.5 ')" << "-0.5";
+        QTest::newRow("numeric search written as text") << "DECODE(I, 1, 'one', ' 12 ', 'twelve')" << "'twelve'";
         QTest::newRow("after a text column, literal number") << "DECODE(2, 1, T, 7)" << "'7'";
         QTest::newRow("after a number literal, a text column") << "DECODE(2, 1, 10, D)" << "12";
         QTest::newRow("after a text literal, a number column") << "DECODE(2, 1, 'x', I)" << "'12'";

@@ -173,6 +173,13 @@ QString unquoted(const QString &literal)
     return literal.mid(1, literal.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
 }
 
+// The number Oracle reads from a text literal (the strict TO_NUMBER parser).
+std::optional<double> textNumber(const Arg &a)
+{
+    const auto v = text::parseNumber(unquoted(a.text));
+    return v && std::isfinite(*v) ? v : std::nullopt;
+}
+
 // Oracle's text of a numeric literal, quoted.
 QString numberAsText(const Literal &l)
 {
@@ -263,8 +270,8 @@ std::optional<QString> asNumber(const Arg &r)
     case Arg::Number:
         return r.text;
     case Arg::String:
-        if (const auto l = numberLiteral(unquoted(r.text)))
-            return sqlNumber(l->value());
+        if (const auto v = textNumber(r))
+            return sqlNumber(*v);
         return call(QStringLiteral("TO_NUMBER"), {r.text});     // raises ORA-01722, as DECODE does
     case Arg::Atom:
         return QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)")
@@ -304,6 +311,18 @@ std::optional<QString> typedLike(const Arg &r, const Arg &first)
         return asText(r);
     case Arg::Atom: {
         // The first result's type is known only per row.
+        if (r.kind == Arg::Number) {
+            const auto t = asText(r);
+            if (!t)
+                return std::nullopt;
+            return QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(isNonEmptyText(first.text), *t, r.text);
+        }
+        if (r.kind == Arg::String) {
+            const auto n = asNumber(r);
+            if (!n)
+                return std::nullopt;
+            return QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(isNumber(first.text), *n, r.text);
+        }
         const auto n = asNumber(r);
         const auto t = asText(r);
         if (!n || !t)
@@ -343,14 +362,16 @@ std::optional<QString> decode(const std::vector<Arg> &a, const QString &function
         if (s.kind == Arg::Null) {
             condition = numeric ? QStringLiteral("%1 IS NULL").arg(e.text) : isOracleNull(e.text);
         } else if (numeric) {
-            std::optional<Literal> l;
-            if (s.kind == Arg::Number)
-                l = numberLiteral(s.text);
-            else if (s.kind == Arg::String)
-                l = numberLiteral(unquoted(s.text));
-            if (!l || std::fabs(l->value()) >= kExact)
+            std::optional<double> v;
+            if (s.kind == Arg::Number) {
+                if (const auto l = numberLiteral(s.text))
+                    v = l->value();
+            } else if (s.kind == Arg::String) {
+                v = textNumber(s);
+            }
+            if (!v || std::fabs(*v) >= kExact)
                 return std::nullopt;
-            const auto lit = sqlNumber(l->value());
+            const auto lit = sqlNumber(*v);
             if (!lit)
                 return std::nullopt;
             condition = QStringLiteral("+%1 = %2").arg(e.text, *lit);
