@@ -144,12 +144,16 @@ private slots:
         QTest::newRow("builtins under our names")
             << "SELECT UPPER(A), LENGTH(A), SUBSTR(A, 2), T.UPPER(A), TRIM(A, 'x') FROM T"
             << "SELECT ORA_UPPER(A), ORA_LENGTH(A), ORA_SUBSTR(A, 2), T.UPPER(A), TRIM(A, 'x') FROM T";
-        QTest::newRow("NVL of a column, native")
-            << "SELECT NVL(PESO,0) FROM T"
-            << "SELECT (CASE WHEN (PESO IS NULL OR PESO = '') THEN 0 ELSE PESO END) FROM T";
+        // Native where it reads each column once or tests constants only.
+        QTest::newRow("NVL of a column is a call, of a builtin's value native")
+            << "SELECT NVL(PESO,0), NVL(UPPER(A), 'x') FROM T"
+            << "SELECT ORA_NVL(PESO,0), COALESCE(ORA_UPPER(A), 'x') FROM T";
         QTest::newRow("DECODE on NULL, native")
             << "SELECT DECODE(ID_CAMARA,NULL,NULL,1) FROM T"
-            << "SELECT (CASE WHEN (ID_CAMARA IS NULL OR ID_CAMARA = '') THEN NULL ELSE 1 END) FROM T";
+            << "SELECT (CASE WHEN COALESCE(ID_CAMARA, '') = '' THEN NULL ELSE 1 END) FROM T";
+        QTest::newRow("DECODE of a column against a number is a call")
+            << "SELECT DECODE(A, 0, 'a', 'b'), TRUNC(D), TO_NUMBER(C) FROM T"
+            << "SELECT ORA_DECODE(A, 0, 'a', 'b'), ORA_TRUNC(D), ORA_TO_NUMBER(C) FROM T";
         QTest::newRow("DECODE of a parameter, typed on each run")
             << "SELECT DECODE(?1, 0, 'a', 'b') FROM T"
             << "SELECT (CASE WHEN (+?1 > -9007199254740992 AND +?1 < 9007199254740992) OR ?1 IS NULL "

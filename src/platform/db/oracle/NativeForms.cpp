@@ -42,14 +42,16 @@ const Name *findName(const QString &name, int argCount)
 }
 
 // One argument as written. Only Null, Number, String and Atom arguments may
-// be written more than once in a native form: evaluating them again is cheap
-// and gives the same value.
+// be written more than once in a native form (evaluating them again gives
+// the same value); a constant one (a literal or a parameter) costs nothing
+// to test per row, as SQLite evaluates it once.
 struct Arg
 {
     enum Kind { Null, Number, String, Atom, Other };
     Kind kind = Other;
     QString text;
     bool neverEmpty = false;
+    bool constant = false;
 
     bool repeatable() const { return kind != Other; }
 };
@@ -71,9 +73,12 @@ Arg classify(const Toks &t, size_t b, size_t e)
         case T::Ident:
             a.kind = isWord(k, "NULL") ? Arg::Null : Arg::Atom;
             break;
-        case T::QIdent:
         case T::Param:
         case T::Blob:
+            a.constant = true;
+            a.kind = Arg::Atom;
+            break;
+        case T::QIdent:
             a.kind = Arg::Atom;
             break;
         default:
@@ -92,6 +97,7 @@ Arg classify(const Toks &t, size_t b, size_t e)
     }
     a.neverEmpty = a.kind == Arg::Null || a.kind == Arg::Number || a.kind == Arg::String
         || (n == 1 && t[b].neverEmpty);
+    a.constant = a.constant || a.kind == Arg::Null || a.kind == Arg::Number || a.kind == Arg::String;
     return a;
 }
 
@@ -187,8 +193,14 @@ QString numberAsText(const Literal &l)
 }
 
 // ---------------------------------------------------------------- tests on a value
+// SQLite runs a function call about as fast as a handful of opcodes, and
+// reading a column again costs as much as one: a native form is written only
+// where it reads each column once, or tests only constants (which SQLite
+// evaluates once per run). Elsewhere our function is called.
+//
 // "+x" has no affinity: the comparisons below see the value as it is,
-// whatever the column's declared type. SQLite orders NULL < numbers < text < blobs.
+// whatever the column's declared type. SQLite orders NULL < numbers < text
+// < blobs.
 
 QString isNumber(const QString &x) { return QStringLiteral("+%1 < ''").arg(x); }
 QString isNonEmptyText(const QString &x) { return QStringLiteral("(+%1 > '' AND +%1 < x'')").arg(x); }
@@ -198,16 +210,16 @@ QString isExactNumber(const QString &x)
 {
     return QStringLiteral("(+%1 > -9007199254740992 AND +%1 < 9007199254740992)").arg(x);
 }
-// Oracle's NULL: NULL or the empty text.
-QString isOracleNull(const QString &x) { return QStringLiteral("(%1 IS NULL OR %1 = '')").arg(x); }
+// Oracle's NULL (NULL or the empty text), reading x once: COALESCE gives a
+// value without affinity, so a number never equals ''.
+QString isOracleNull(const QString &x) { return QStringLiteral("COALESCE(%1, '') = ''").arg(x); }
 
 QString call(const QString &name, const QStringList &args)
 {
     return functionName(name) + u'(' + args.join(QStringLiteral(", ")) + u')';
 }
 
-// The value with '' as NULL (a column is read twice rather than passed to
-// a function).
+// The value with '' as NULL.
 QString emptied(const Arg &a)
 {
     if (a.neverEmpty)
@@ -219,6 +231,8 @@ QString emptied(const Arg &a)
 
 // ---------------------------------------------------------------- the forms
 
+// NVL(x, b): the first value when it is not NULL or ''. Native when x is
+// known not to be '' (a literal, or a value of our functions).
 std::optional<QString> nvl(const std::vector<Arg> &a)
 {
     const Arg &x = a[0];
@@ -228,42 +242,17 @@ std::optional<QString> nvl(const std::vector<Arg> &a)
     case Arg::Number:
     case Arg::String:
         return x.text;
-    case Arg::Atom:
-        return QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(isOracleNull(x.text), emptied(a[1]), x.text);
-    case Arg::Other:
+    default:
         break;
     }
-    return x.neverEmpty ? QStringLiteral("COALESCE(%1, %2)").arg(x.text, emptied(a[1]))
-                        : QStringLiteral("COALESCE(NULLIF(%1, ''), %2)").arg(x.text, emptied(a[1]));
-}
-
-// TRUNC(x): a number that fits goes through CAST, which truncates toward
-// zero; text (converted, or refused) and huge values go to the function.
-std::optional<QString> trunc(const Arg &x)
-{
-    if (x.kind == Arg::Null)
-        return QStringLiteral("NULL");
-    if (!x.repeatable())
+    if (!x.neverEmpty)
         return std::nullopt;
-    return QStringLiteral("(CASE WHEN %1 THEN CAST(%2 AS INTEGER) WHEN %2 IS NULL THEN NULL ELSE %3 END)")
-        .arg(isExactNumber(x.text), x.text, call(QStringLiteral("TRUNC"), {x.text}));
-}
-
-// TO_NUMBER(x): numbers stay (whole reals become integers, as the function
-// returns them); text goes to the strict parser of the function.
-std::optional<QString> toNumber(const Arg &x)
-{
-    if (x.kind == Arg::Null)
-        return QStringLiteral("NULL");
-    if (!x.repeatable())
-        return std::nullopt;
-    return QStringLiteral("(CASE WHEN %1 AND CAST(%2 AS INTEGER) = +%2 THEN CAST(%2 AS INTEGER) "
-                          "WHEN %3 THEN %2 ELSE %4 END)")
-        .arg(isExactNumber(x.text), x.text, isNumber(x.text), call(QStringLiteral("TO_NUMBER"), {x.text}));
+    return QStringLiteral("COALESCE(%1, %2)").arg(x.text, emptied(a[1]));
 }
 
 // DECODE's result takes the type of its first result: a number turns into
 // text after a text first result, text into a number after a numeric one.
+// Only values whose type is known, or constant, are converted natively.
 std::optional<QString> asNumber(const Arg &r)
 {
     switch (r.kind) {
@@ -274,6 +263,8 @@ std::optional<QString> asNumber(const Arg &r)
             return sqlNumber(*v);
         return call(QStringLiteral("TO_NUMBER"), {r.text});     // raises ORA-01722, as DECODE does
     case Arg::Atom:
+        if (!r.constant)
+            return std::nullopt;
         return QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)")
             .arg(isNumber(r.text), r.text, call(QStringLiteral("TO_NUMBER"), {r.text}));
     default:
@@ -291,6 +282,8 @@ std::optional<QString> asText(const Arg &r)
             return numberAsText(*l);
         return std::nullopt;
     case Arg::Atom:
+        if (!r.constant)
+            return std::nullopt;
         return QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)")
             .arg(isNumber(r.text), call(QStringLiteral("TO_CHAR"), {r.text}), emptied(r));
     default:
@@ -310,19 +303,9 @@ std::optional<QString> typedLike(const Arg &r, const Arg &first)
     case Arg::String:
         return asText(r);
     case Arg::Atom: {
-        // The first result's type is known only per row.
-        if (r.kind == Arg::Number) {
-            const auto t = asText(r);
-            if (!t)
-                return std::nullopt;
-            return QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(isNonEmptyText(first.text), *t, r.text);
-        }
-        if (r.kind == Arg::String) {
-            const auto n = asNumber(r);
-            if (!n)
-                return std::nullopt;
-            return QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(isNumber(first.text), *n, r.text);
-        }
+        // The first result's type is known only per run: constants only.
+        if (!first.constant)
+            return std::nullopt;
         const auto n = asNumber(r);
         const auto t = asText(r);
         if (!n || !t)
@@ -337,17 +320,17 @@ std::optional<QString> typedLike(const Arg &r, const Arg &first)
 }
 
 // DECODE(e, s1, r1, ..., [d]). The searches must be literals: they decide
-// how e is compared (as numbers when s1 is a number, else as text), and e
-// is compared natively only when it has the matching type (a number that a
-// double holds, or text); any other e is handed to the function.
+// how e is compared (as numbers when s1 is a number, else as text). A NULL
+// search is a test of e alone; comparing e with a value needs e of the
+// matching type (a number that a double holds, or text), which is tested
+// natively only when e is constant (a parameter): other values of e go to
+// the function.
 std::optional<QString> decode(const std::vector<Arg> &a, const QString &functionCall)
 {
     const size_t n = a.size();
     if (n < 3)
         return std::nullopt;
     const Arg &e = a[0];
-    if (!e.repeatable())
-        return std::nullopt;
     bool numeric = false;
     if (a[1].kind == Arg::Number)
         numeric = true;
@@ -356,10 +339,14 @@ std::optional<QString> decode(const std::vector<Arg> &a, const QString &function
 
     QStringList whens;
     bool typed = false;     // some search needs e of the comparison's type
+    bool nullSeen = false;
     for (size_t k = 1; k + 1 < n; k += 2) {
         const Arg &s = a[k];
         QString condition;
         if (s.kind == Arg::Null) {
+            if (nullSeen)
+                continue;       // a second NULL search is never reached
+            nullSeen = true;
             condition = numeric ? QStringLiteral("%1 IS NULL").arg(e.text) : isOracleNull(e.text);
         } else if (numeric) {
             std::optional<double> v;
@@ -396,6 +383,9 @@ std::optional<QString> decode(const std::vector<Arg> &a, const QString &function
             return std::nullopt;
         whens << QStringLiteral("WHEN %1 THEN %2").arg(condition, *result);
     }
+    // e appears once per search: only a repeatable e may be written again.
+    if (whens.size() > 1 && !e.repeatable())
+        return std::nullopt;
     QString body = QStringLiteral("CASE ") + whens.join(u' ');
     if ((n - 1) % 2 == 1) {
         const auto d = typedLike(a[n - 1], a[2]);
@@ -419,8 +409,12 @@ std::optional<QString> decode(const std::vector<Arg> &a, const QString &function
         return std::nullopt;
     case Arg::String:
         return numeric ? std::nullopt : std::optional<QString>(u'(' + body + u')');
-    default:
-        break;
+    case Arg::Atom:
+        if (e.constant)
+            break;
+        return std::nullopt;
+    case Arg::Other:
+        return std::nullopt;
     }
     const QString guard = numeric ? isExactNumber(e.text) : isText(e.text);
     return QStringLiteral("(CASE WHEN %1 OR %2 IS NULL THEN %3 ELSE %4 END)")
@@ -505,10 +499,8 @@ std::optional<Tok> builtinCall(const QString &name, const Toks &args, const QStr
             native = decode(a, functionCall);
         else if (upper == u"NVL")
             native = nvl(a);
-        else if (upper == u"TRUNC" && a.size() == 1)
-            native = trunc(a[0]);
-        else if (upper == u"TO_NUMBER")
-            native = toNumber(a[0]);
+        else if ((upper == u"TRUNC" || upper == u"TO_NUMBER") && a.size() == 1 && a[0].kind == Arg::Null)
+            native = QStringLiteral("NULL");
     }
     // Neither form gives '': our functions return NULL in its place.
     Tok t{T::Expr, native ? *native : functionCall, QString()};

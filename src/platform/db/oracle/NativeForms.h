@@ -10,15 +10,17 @@
 // so that the connection's own functions (length, upper, substr ...) keep
 // SQLite's meaning for the host's statements. A call written with an Oracle
 // name becomes either
-//  - the native form: a CASE expression that gives exactly what the function
-//    would give for every value (NULL, '', numbers, text, blobs), written
-//    only where that can be guaranteed from the arguments as written
-//    (literals, columns, parameters); where the outcome depends on the type
-//    a value has at run time, the CASE tests the type and hands the other
-//    cases to the function; or
+//  - the native form: an expression that gives exactly what the function
+//    would give for every value (NULL, '', numbers, text, blobs). It is
+//    written only where that can be guaranteed from the arguments as
+//    written, and where it is cheaper than the call: SQLite calls a function
+//    about as fast as it runs a handful of opcodes, and reading a column
+//    again costs about as much, so a native form reads each column once or
+//    tests only constants (DECODE on NULL, DECODE of a parameter, NVL of a
+//    literal or of one of our values); where the outcome depends on the
+//    type a parameter has, the form tests it and hands other values to the
+//    function; or
 //  - the call of our function.
-// Native forms save a call into C++ per row: the statements apply DECODE,
-// NVL and TRUNC to every label.
 namespace oracle::detail {
 
 // Native forms on (the default) or off (every call goes to our functions):
