@@ -1,9 +1,14 @@
 // bench_statements: times every summary statement of the stock report with
 // default filters and code order next to the bare aggregate
 //   SELECT SEQUENCIAL_PRODUTO, COUNT(*), SUM(PESO) FROM NUVRA__V_POSICAO_ETIQUETA GROUP BY SEQUENCIAL_PRODUTO
-// on the same database in the same run, and prints each ratio (goal: 3x).
+// on the same database in the same run, and prints each ratio (goal: 2x).
 // For the first row of each summary it runs the detail statements, prints
 // their query plan and their time as a share of the summary's (goal: 1%).
+//
+// The machine is shared: every time is the best of --runs, the bare
+// aggregate is timed again right before each summary, and both the elapsed
+// time and the process CPU time (which waiting for a core does not inflate)
+// are printed with their ratios.
 //
 //   bench_statements [--labels 100000,1000000] [--dir DIR] [--runs N] [--summary-plans]
 //
@@ -29,6 +34,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace
@@ -91,15 +97,30 @@ void prepare(Query &q, const QString &name, const QStringList &on, const QVarian
     }
 }
 
-// Best of `runs` timings in milliseconds.
-double best(int runs, const std::function<void()> &f)
+struct Timing
 {
-    double b = 1e300;
+    double wall = 1e300;    // ms
+    double cpu = 1e300;     // ms of process CPU time
+};
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Best of `runs` timings.
+Timing best(int runs, const std::function<void()> &f)
+{
+    Timing b;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
+        const double c = cpuMs();
         f();
-        b = std::min(b, t.nsecsElapsed() / 1e6);
+        b.cpu = std::min(b.cpu, cpuMs() - c);
+        b.wall = std::min(b.wall, t.nsecsElapsed() / 1e6);
     }
     return b;
 }
@@ -183,18 +204,20 @@ void benchDatabase(const QString &path, int runs, bool summaryPlans)
     sqlite3_finalize(st);
 
     bareAggregate(db);   // warm the cache
-    const double bare = best(runs, [&] { bareAggregate(db); });
-    const double scan = best(runs, [&] { bareAggregate(db, true); });
-    std::printf("\n%s: %lld labels; bare aggregate %.1f ms (as a table scan %.1f ms)\n",
-                qPrintable(QFileInfo(path).fileName()), static_cast<long long>(labels), bare, scan);
-    std::printf("  %-20s %10s %8s %7s %11s\n", "summary", "ms", "rows", "ratio", "scan ratio");
+    const Timing scan = best(runs, [&] { bareAggregate(db, true); });
+    std::printf("\n%s: %lld labels; bare aggregate as a table scan %.1f ms (cpu %.1f ms)\n",
+                qPrintable(QFileInfo(path).fileName()), static_cast<long long>(labels), scan.wall, scan.cpu);
+    std::printf("  %-20s %8s %8s %9s %9s %8s %8s %10s\n", "summary", "rows", "ms", "bare ms", "cpu ms",
+                "bare cpu", "ratio", "cpu ratio");
 
     for (const Summary &s : kSummaries) {
         Query q(database);
         int rows = 0;
-        double ms = 0;
+        // The bare aggregate right before, so that both see the same load.
+        const Timing bare = best(runs, [&] { bareAggregate(db); });
+        Timing t;
         try {
-            ms = best(runs, [&] {
+            t = best(runs, [&] {
                 prepare(q, s.name, {"P_ORDER_CODIGO"}, {});
                 q.open();
                 rows = q.recordCount();
@@ -203,8 +226,10 @@ void benchDatabase(const QString &path, int runs, bool summaryPlans)
             std::printf("  %-20s failed: %s\n", s.name, qPrintable(e.message()));
             continue;
         }
-        std::printf("  %-20s %10.1f %8d %6.2fx %10.2fx%s\n", s.name, ms, rows, ms / bare, ms / scan,
-                    ms / bare > 3 ? "  over 3x" : "");
+        const double ratio = t.wall / bare.wall;
+        const double cpuRatio = t.cpu / bare.cpu;
+        std::printf("  %-20s %8d %8.1f %9.1f %9.1f %8.1f %7.2fx %9.2fx%s\n", s.name, rows, t.wall, bare.wall, t.cpu,
+                    bare.cpu, ratio, cpuRatio, std::max(ratio, cpuRatio) > 2 ? "  over 2x" : "");
         if (summaryPlans)
             printPlan(db, q);
         if (rows == 0)
@@ -216,9 +241,9 @@ void benchDatabase(const QString &path, int runs, bool summaryPlans)
             detailPreparation(q, detail, &on, &values);
             Query d(database);
             int drows = 0;
-            double dms = 0;
+            Timing dt;
             try {
-                dms = best(runs, [&] {
+                dt = best(runs, [&] {
                     prepare(d, detail, on, values);
                     d.open();
                     drows = d.recordCount();
@@ -227,8 +252,10 @@ void benchDatabase(const QString &path, int runs, bool summaryPlans)
                 std::printf("    %-30s failed: %s\n", qPrintable(detail), qPrintable(e.message()));
                 continue;
             }
-            std::printf("    %-30s %8.2f ms %6d rows %6.2f%% of the summary%s\n", qPrintable(detail), dms, drows,
-                        100 * dms / ms, dms / ms > 0.01 ? "  over 1%" : "");
+            const double share = dt.wall / t.wall;
+            const double cpuShare = dt.cpu / t.cpu;
+            std::printf("    %-30s %6d rows %8.2f ms %6.2f%% of the summary (cpu %6.2f%%)%s\n", qPrintable(detail),
+                        drows, dt.wall, 100 * share, 100 * cpuShare, std::max(share, cpuShare) > 0.01 ? "  over 1%" : "");
             printPlan(db, d);
         }
     }

@@ -9,57 +9,70 @@ bool isNameChar(QChar c)
 }
 }
 
+// The text is copied in runs between the parameters: statements are parsed
+// again at every switch of a block, for every detail row of a report.
 ParsedSql parseParams(const QString &sql)
 {
     ParsedSql out;
     out.positional.reserve(sql.size() + 16);
-    QChar quote;          // null while outside a literal
-    const qsizetype n = sql.size();
+    const QStringView text(sql);
+    qsizetype copied = 0;     // text before this index is in positional
+    QChar quote;              // null while outside a literal
+    enum { Code, BlockComment, LineComment } where = Code;
+    const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = sql.at(i);
+        const QChar c = text[i];
         if (!quote.isNull()) {
-            out.positional.append(c);
             if (c == quote)
                 quote = QChar();
             continue;
         }
-        if (c == u'\'' || c == u'"') {
-            quote = c;
-            out.positional.append(c);
-            continue;
-        }
-        if (c != u':') {
-            out.positional.append(c);
-            continue;
-        }
-        if (i + 1 < n && sql.at(i + 1) == u':') {
-            out.positional.append(u':');
+        if (where == BlockComment) {
+            if (c == u'*' && i + 1 < n && text[i + 1] == u'/') {
+                ++i;
+                where = Code;
+                continue;
+            }
+        } else if (where == LineComment) {
+            if (c == u'\n')
+                where = Code;
+        } else if (c == u'/' && i + 1 < n && text[i + 1] == u'*') {
             ++i;
+            where = BlockComment;
+            continue;
+        } else if (c == u'-' && i + 1 < n && text[i + 1] == u'-') {
+            where = LineComment;
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+            continue;
+        }
+        if (c != u':')
+            continue;
+        if (i + 1 < n && text[i + 1] == u':') {
+            out.positional.append(text.mid(copied, i + 1 - copied));
+            ++i;
+            copied = i + 1;
             continue;
         }
         qsizetype j = i + 1;
-        while (j < n && isNameChar(sql.at(j)))
+        while (j < n && isNameChar(text[j]))
             ++j;
-        if (j == i + 1) {           // a lone colon
-            out.positional.append(c);
+        if (j == i + 1)             // a lone colon
             continue;
-        }
         const QString name = sql.mid(i + 1, j - i - 1);
-        qsizetype index = -1;
-        for (qsizetype k = 0; k < out.names.size(); ++k) {
-            if (out.names.at(k).compare(name, Qt::CaseInsensitive) == 0) {
-                index = k;
-                break;
-            }
-        }
-        if (index < 0) {
+        const QString key = name.toUpper();
+        auto it = out.index.constFind(key);
+        if (it == out.index.constEnd()) {
             out.names.append(name);
-            index = out.names.size() - 1;
+            it = out.index.insert(key, out.names.size() - 1);
         }
+        out.positional.append(text.mid(copied, i - copied));
         out.positional.append(u'?');
-        out.positional.append(QString::number(index + 1));
+        out.positional.append(QString::number(it.value() + 1));
+        copied = j;
         i = j - 1;
     }
+    out.positional.append(text.mid(copied));
     return out;
 }
 

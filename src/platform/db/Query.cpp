@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <vector>
 
 struct Query::Private
 {
@@ -256,7 +257,7 @@ QStringList Query::paramNames() const
 
 bool Query::hasParam(const QString &name) const
 {
-    return d->parsed.names.contains(name, Qt::CaseInsensitive);
+    return d->parsed.contains(name);
 }
 
 void Query::setParam(const QString &name, const QVariant &value)
@@ -333,33 +334,40 @@ void Query::runStatements(bool keepRows, int *changes)
             const char *next = nullptr;
             const char *text = tail;
             dbdetail::check(h, sqlite3_prepare_v2(h, tail, int(end - tail), &g.stmt, &next));
+            if (!g.stmt && next <= tail)
+                break;     // nothing more SQLite can read
             tail = next;
             if (!g.stmt)
                 continue;      // only blanks or comments left
+            // The rewrite's own values by name (a few) first: a name that occurs
+            // only in a comment has a number but no slot, and the rewrite may
+            // use that number. Every other slot N is "?N", the statement's N-th
+            // name, bound by index: SQLite looks names up linearly, which
+            // thousands of parameters would feel.
             const int count = sqlite3_bind_parameter_count(g.stmt);
-            for (int i = 1; i <= count; ++i) {
-                const char *raw = sqlite3_bind_parameter_name(g.stmt, i);
-                const QByteArray pname = raw ? QByteArray(raw) : QByteArray();
-                const int k = pname.startsWith('?') ? pname.mid(1).toInt() - 1 : -1;
-                if (k >= 0 && k < d->parsed.names.size()) {
-                    bindValue(h, g.stmt, i, d->values.value(key(d->parsed.names.at(k))));
-                } else if (!rw.sysdateParam.isEmpty() && pname == rw.sysdateParam) {
-                    dbdetail::check(h, sqlite3_bind_double(g.stmt, i, sysdate));
-                } else if (!rw.userParam.isEmpty() && pname == rw.userParam) {
-                    bindValue(h, g.stmt, i, user);
-                } else {
-                    bool found = false;
-                    for (const auto &b : rw.binds) {
-                        if (b.first == pname) {
-                            bindValue(h, g.stmt, i, b.second);
-                            found = true;
-                            break;
-                        }
-                    }
-                    if (!found)
-                        throw DatabaseError(d->prefix() + QStringLiteral("No value for parameter '%1'")
-                                                .arg(pname.isEmpty() ? QStringLiteral("?") : QString::fromUtf8(pname)));
+            std::vector<char> done(size_t(count) + 1, 0);
+            const auto bindOwn = [&](const QByteArray &name, const auto &bindAt) {
+                const int at = name.isEmpty() ? 0 : sqlite3_bind_parameter_index(g.stmt, name.constData());
+                if (at > 0) {
+                    bindAt(at);
+                    done[size_t(at)] = 1;
                 }
+            };
+            bindOwn(rw.sysdateParam, [&](int at) { dbdetail::check(h, sqlite3_bind_double(g.stmt, at, sysdate)); });
+            bindOwn(rw.userParam, [&](int at) { bindValue(h, g.stmt, at, user); });
+            for (const auto &b : rw.binds)
+                bindOwn(b.first, [&](int at) { bindValue(h, g.stmt, at, b.second); });
+            for (int i = 1; i <= count; ++i) {
+                if (done[size_t(i)])
+                    continue;
+                if (i <= d->parsed.names.size()) {
+                    bindValue(h, g.stmt, i, d->values.value(key(d->parsed.names.at(i - 1))));
+                    continue;
+                }
+                const char *raw = sqlite3_bind_parameter_name(g.stmt, i);
+                if (raw)
+                    throw DatabaseError(d->prefix() + QStringLiteral("No value for parameter '%1'")
+                                            .arg(QString::fromUtf8(raw)));
             }
             const int cols = sqlite3_column_count(g.stmt);
             const bool collect = keepRows && cols > 0;

@@ -1,7 +1,12 @@
-// Each Oracle builtin against the result Oracle gives for the same call.
+// Each Oracle builtin against the result Oracle gives for the same call, in
+// both of its forms (native SQLite expression and our function). Columns of
+// the fixture row F: I 12, R 12.5, W 2.0 (whole real), T 'abc', D '12' (text),
+// E '' (stored empty text), Z NULL, B x'' (empty blob), untyped N 12,
+// NT '12.0', NR -0.5, H 2^53 + 1.
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
+#include "platform/db/oracle/NativeForms.h"
 #include "platform/db/oracle/NumberText.h"
 
 #include <QtTest>
@@ -15,23 +20,40 @@ class TestOracleBuiltins : public QObject
     sqlite3 *m_handle = nullptr;
     Database *m_db = nullptr;
 
-    // The value of one expression: <null>, a number in plain form, or a
-    // quoted text; an error as "error: message".
-    QString eval(const QString &expr)
+    // The value of one expression over the fixture row F: <null>, a number
+    // in plain form, or a quoted text; an error as "error: message". `typed`
+    // gets the value with its SQLite type, so that forms can be compared.
+    QString evalOnce(const QString &expr, QString *typed)
     {
         Query q(*m_db);
-        q.setSqlText("SELECT " + expr + " X FROM DUAL");
+        q.setSqlText("SELECT " + expr + " X FROM F");
         try {
             q.open();
         } catch (const DatabaseError &e) {
-            return "error: " + e.message();
+            *typed = "error: " + e.message();
+            return *typed;
         }
         const QVariant v = q.value("X");
+        *typed = QString::fromLatin1(v.typeName()) + ':' + v.toString();
         if (!v.isValid() || v.isNull())
             return "<null>";
         if (v.typeId() == QMetaType::QString)
             return "'" + v.toString() + "'";
         return q.asString("X");
+    }
+
+    // Every case runs through both forms of the builtins, the native
+    // expressions and our functions, which must agree (type included).
+    QString eval(const QString &expr)
+    {
+        QString nativeTyped, functionTyped;
+        const QString native = evalOnce(expr, &nativeTyped);
+        oracle::detail::setNativeForms(false);
+        const QString function = evalOnce(expr, &functionTyped);
+        oracle::detail::setNativeForms(true);
+        if (nativeTyped != functionTyped)
+            return QStringLiteral("forms disagree: native %1, function %2").arg(nativeTyped, functionTyped);
+        return native;
     }
 
     void table()
@@ -46,6 +68,14 @@ private slots:
         QCOMPARE(sqlite3_open(":memory:", &m_handle), SQLITE_OK);
         m_db = new Database;
         m_db->attach(m_handle);
+        // One row of values of every kind, in typed and untyped columns:
+        // native forms must give what the functions give whatever the type.
+        const char *fixture =
+            "CREATE TABLE F(I INTEGER, R REAL, W REAL, T TEXT, D TEXT, E TEXT, Z INTEGER, B BLOB,"
+            " N, NT, NR, H);"
+            "INSERT INTO F VALUES (12, 12.5, 2.0, 'abc', '12', '', NULL, x'', 12, '12.0', -0.5,"
+            " 9007199254740993)";
+        QCOMPARE(sqlite3_exec(m_handle, fixture, nullptr, nullptr, nullptr), SQLITE_OK);
     }
     void cleanupTestCase()
     {
@@ -71,6 +101,41 @@ private slots:
         QTest::newRow("ID_CAMARA null picks weight") << "DECODE(NULL, NULL, NVL(2.5, 0))" << "2.5";
         QTest::newRow("ID_CAMARA set gives NULL") << "DECODE(7, NULL, NVL(2.5, 0))" << "<null>";
         QTest::newRow("RASTREABILIDADE dash") << "DECODE('', '', '-', 'R1')" << "'-'";
+        // Searches compared with values whose type is known only per row.
+        QTest::newRow("integer column as a number") << "DECODE(I, 12, 'y', 'n')" << "'y'";
+        QTest::newRow("real column as a number") << "DECODE(R, 12.5, 'y', 'n')" << "'y'";
+        QTest::newRow("whole real against an integer") << "DECODE(W, 2, 'y', 'n')" << "'y'";
+        QTest::newRow("text of digits against a number") << "DECODE(D, 12, 'y', 'n')" << "'y'";
+        QTest::newRow("untyped '12.0' against a number") << "DECODE(NT, 12, 'y', 'n')" << "'y'";
+        QTest::newRow("bad text column against a number") << "DECODE(T, 12, 'y', 'n')" << "error: ORA-01722: invalid number";
+        QTest::newRow("stored '' matches NULL") << "DECODE(E, NULL, 'null', 'value')" << "'null'";
+        QTest::newRow("stored '' in a numeric DECODE") << "DECODE(E, 1, 'one', NULL, 'null', 'other')" << "'null'";
+        QTest::newRow("NULL column matches NULL") << "DECODE(Z, NULL, 1, 2)" << "1";
+        QTest::newRow("empty blob is not NULL") << "DECODE(B, NULL, 1, 2)" << "2";
+        QTest::newRow("integer column as text") << "DECODE(I, '12', 'y', 'n')" << "'y'";
+        QTest::newRow("real column as text") << "DECODE(R, '12.5', 'y', 'n')" << "'y'";
+        QTest::newRow("text column as text") << "DECODE(T, 'abc', 'y', 'n')" << "'y'";
+        QTest::newRow("fraction as Oracle text") << "DECODE(NR, '-.5', 'y', 'n')" << "'y'";
+        QTest::newRow("beyond 2^53 compared as doubles") << "DECODE(H, 9007199254740992, 'y', 'n')" << "'y'";
+        QTest::newRow("beyond 2^53, no match") << "DECODE(H, 1, 'y', 'n')" << "'n'";
+        // The result takes the type of a first result known only per row.
+        QTest::newRow("after a number column, digits become a number") << "DECODE(2, 1, I, D)" << "12";
+        QTest::newRow("after a number column, bad text") << "DECODE(2, 1, I, T)" << "error: ORA-01722: invalid number";
+        QTest::newRow("after a text column, a number becomes text") << "DECODE(2, 1, T, I)" << "'12'";
+        QTest::newRow("after a text column, Oracle's number text") << "DECODE(2, 1, T, NR)" << "'-.5'";
+        QTest::newRow("after a stored '', kept as it is") << "DECODE(2, 1, E, I)" << "12";
+        QTest::newRow("after a NULL column, kept as it is") << "DECODE(2, 1, Z, R)" << "12.5";
+        QTest::newRow("after a number column, literal text") << "DECODE(2, 1, I, '7')" << "7";
+        QTest::newRow("after a number column, literal text with an inner blank") << "DECODE(2, 1, I, '- 7')"
+                                                                                  << "error: ORA-01722: invalid number";
+        QTest::newRow("after a number literal, literal text") << "DECODE(2, 1, 10, ' -.5 ')" << "-0.5";
+        QTest::newRow("numeric search written as text") << "DECODE(I, 1, 'one', ' 12 ', 'twelve')" << "'twelve'";
+        QTest::newRow("after a text column, literal number") << "DECODE(2, 1, T, 7)" << "'7'";
+        QTest::newRow("after a number literal, a text column") << "DECODE(2, 1, 10, D)" << "12";
+        QTest::newRow("after a text literal, a number column") << "DECODE(2, 1, 'x', I)" << "'12'";
+        QTest::newRow("chosen stored '' is NULL") << "DECODE(1, 1, E, 'x')" << "<null>";
+        QTest::newRow("weight of an unaddressed label") << "DECODE(Z, NULL, NVL(R, 0))" << "12.5";
+        QTest::newRow("weight of an addressed label") << "DECODE(I, NULL, NULL, NVL(Z, 0))" << "0";
     }
     void decode() { QFETCH(QString, expr); QFETCH(QString, expected); QCOMPARE(eval(expr), expected); }
 
@@ -82,6 +147,14 @@ private slots:
         QTest::newRow("value kept") << "NVL('a', 'x')" << "'a'";
         QTest::newRow("zero is a value") << "NVL(0, 5)" << "0";
         QTest::newRow("both NULL") << "NVL(NULL, '')" << "<null>";
+        QTest::newRow("stored ''") << "NVL(E, 'x')" << "'x'";
+        QTest::newRow("NULL column, stored '' default") << "NVL(Z, E)" << "<null>";
+        QTest::newRow("integer column") << "NVL(I, 0)" << "12";
+        QTest::newRow("text column") << "NVL(T, 'x')" << "'abc'";
+        QTest::newRow("whole real default") << "NVL(Z, W)" << "2";
+        QTest::newRow("empty blob is a value") << "LENGTH(NVL(B, 'x'))" << "0";
+        QTest::newRow("expression") << "NVL(I + 1, 0)" << "13";
+        QTest::newRow("builtin inside") << "NVL(UPPER(T), 'x')" << "'ABC'";
     }
     void nvl() { QFETCH(QString, expr); QFETCH(QString, expected); QCOMPARE(eval(expr), expected); }
 
@@ -98,6 +171,17 @@ private slots:
         QTest::newRow("letters") << "TO_NUMBER('abc')" << "error: ORA-01722: invalid number";
         QTest::newRow("trailing letters") << "TO_NUMBER('12abc')" << "error: ORA-01722: invalid number";
         QTest::newRow("inner blank") << "TO_NUMBER('1 2')" << "error: ORA-01722: invalid number";
+        QTest::newRow("integer column") << "TO_NUMBER(I)" << "12";
+        QTest::newRow("whole real column") << "TO_NUMBER(W)" << "2";
+        QTest::newRow("real column") << "TO_NUMBER(R)" << "12.5";
+        QTest::newRow("text of digits") << "TO_NUMBER(D)" << "12";
+        QTest::newRow("untyped text") << "TO_NUMBER(NT)" << "12";
+        QTest::newRow("stored ''") << "TO_NUMBER(E)" << "<null>";
+        QTest::newRow("bad text column") << "TO_NUMBER(T)" << "error: ORA-01722: invalid number";
+        QTest::newRow("integer beyond 2^53 stays") << "TO_NUMBER(H)" << "9007199254740993";
+        QTest::newRow("leading zeros") << "TO_NUMBER('000123')" << "123";
+        QTest::newRow("fifteen digits") << "TO_NUMBER('123456789012345')" << "123456789012345";
+        QTest::newRow("sixteen digits") << "TO_NUMBER('1234567890123456')" << "1234567890123456";
     }
     void toNumber() { QFETCH(QString, expr); QFETCH(QString, expected); QCOMPARE(eval(expr), expected); }
 
@@ -149,6 +233,15 @@ private slots:
             << "TRUNC(TO_DATE('15/03/2024', 'DD/MM/YYYY'), 'YYYY') - TO_DATE('01/01/2024', 'DD/MM/YYYY')" << "0";
         QTest::newRow("NULL") << "TRUNC(NULL)" << "<null>";
         QTest::newRow("text number") << "TRUNC('2.5')" << "2";
+        QTest::newRow("real column") << "TRUNC(R)" << "12";
+        QTest::newRow("whole real column") << "TRUNC(W)" << "2";
+        QTest::newRow("text of digits") << "TRUNC(D)" << "12";
+        QTest::newRow("bad text column") << "TRUNC(T)" << "error: ORA-01722: invalid number";
+        QTest::newRow("stored ''") << "TRUNC(E)" << "<null>";
+        QTest::newRow("NULL column") << "TRUNC(Z)" << "<null>";
+        QTest::newRow("negative fraction") << "TRUNC(NR)" << "0";
+        QTest::newRow("beyond 2^53 as a double") << "TRUNC(H) - 9007199254740000" << "992";
+        QTest::newRow("empty blob") << "TRUNC(B)" << "error: ORA-01722: invalid number";
     }
     void trunc() { QFETCH(QString, expr); QFETCH(QString, expected); QCOMPARE(eval(expr), expected); }
 
@@ -185,6 +278,10 @@ private slots:
         QTest::newRow("RPAD cuts") << "RPAD('abcdef', 2)" << "'ab'";
         QTest::newRow("RPAD number") << "RPAD(1.5, 5, '0')" << "'1.500'";
         QTest::newRow("bad length") << "LPAD('ab', 'x')" << "error: ORA-01722: invalid number";
+        // An empty blob as fill used to pad forever.
+        QTest::newRow("LPAD empty blob fill") << "LPAD('ab', 5, x'')" << "<null>";
+        QTest::newRow("RPAD empty blob fill") << "RPAD('ab', 5, B)" << "<null>";
+        QTest::newRow("LPAD already long enough") << "LPAD('abcdef', 3, x'')" << "'abc'";
     }
     void pad() { QFETCH(QString, expr); QFETCH(QString, expected); QCOMPARE(eval(expr), expected); }
 

@@ -106,7 +106,7 @@ private slots:
                                             << "SELECT V.CODIGO, TMP.NUVRA FROM T V";
         QTest::newRow("package function without parentheses")
             << "select NUVRA.PKG_NUVRA.Get_Empresa EMPRESA from dual"
-            << "select NUVRA__PKG_NUVRA__Get_Empresa() EMPRESA from dual";
+            << "select NUVRA__PKG_NUVRA__Get_Empresa() EMPRESA from (SELECT 'X' AS DUMMY) DUAL";
         QTest::newRow("package function in a condition")
             << "WHERE CODIGO_EMPRESA = NUVRA.PKG_NUVRA.GET_EMPRESA"
             << "WHERE CODIGO_EMPRESA = NUVRA__PKG_NUVRA__GET_EMPRESA()";
@@ -114,20 +114,57 @@ private slots:
             << "SELECT NUVRA.SO_NUMERO(V.CODIGO_PRODUTO) N FROM T V"
             << "SELECT NUVRA__SO_NUMERO(V.CODIGO_PRODUTO) N FROM T V";
         QTest::newRow("literals and comments untouched")
-            << "SELECT 'NUVRA.X || SYSDATE' A /* NUVRA.Y USER 1/2 */ FROM DUAL -- NUVRA.Z ''\n"
-            << "SELECT 'NUVRA.X || SYSDATE' A /* NUVRA.Y USER 1/2 */ FROM DUAL -- NUVRA.Z ''\n";
-        QTest::newRow("quoted alias untouched") << "SELECT USER \"USER\", SYSDATE \"Data\" FROM DUAL"
-                                                << "SELECT ?1 \"USER\", ?2 \"Data\" FROM DUAL";
-        QTest::newRow("SYSDATE numbered above every parameter")
-            << "SELECT SYSDATE, ?2 /* ?3 */ FROM DUAL WHERE USER = ?1 AND SYSDATE > ?2"
-            << "SELECT ?4, ?2 /* ?3 */ FROM DUAL WHERE ?5 = ?1 AND ?4 > ?2";
-        QTest::newRow("a literal's ?N is text") << "SELECT '?40000' A, SYSDATE FROM DUAL"
-                                               << "SELECT '?40000' A, ?1 FROM DUAL";
+            << "SELECT 'NUVRA.X || SYSDATE' A /* NUVRA.Y USER 1/2 it's */ FROM T -- NUVRA.Z ''\n"
+            << "SELECT 'NUVRA.X || SYSDATE' A /* NUVRA.Y USER 1/2 it's */ FROM T -- NUVRA.Z ''\n";
+        QTest::newRow("quoted alias untouched") << "SELECT USER \"USER\", SYSDATE \"Data\" FROM T"
+                                                << "SELECT ?1 \"USER\", ?2 \"Data\" FROM T";
+        // Placeholders in comments are no slots; the executor binds ours first.
+        QTest::newRow("SYSDATE numbered above every placeholder")
+            << "SELECT SYSDATE, ?2 /* ?3 */ FROM T WHERE USER = ?1 AND SYSDATE > ?2"
+            << "SELECT ?3, ?2 /* ?3 */ FROM T WHERE ?4 = ?1 AND ?3 > ?2";
+        QTest::newRow("a literal's ?N is text") << "SELECT '?40000' A, SYSDATE FROM T"
+                                               << "SELECT '?40000' A, ?1 FROM T";
+        QTest::newRow("largest placeholder in a comment") << "SELECT SYSDATE /* ?2147483647 */ FROM T"
+                                                         << "SELECT ?1 /* ?2147483647 */ FROM T";
+        QTest::newRow("placeholder beyond any limit") << "SELECT ?99999999999999999999, SYSDATE FROM T"
+                                                     << "SELECT ?99999999999999999999, ?1000000000 FROM T";
         QTest::newRow("old outer join inside a switched-off block")
             << "SELECT 1 FROM A /*P_X(R) AND A.X = B.X(+) P_X(R)*/"
             << "SELECT 1 FROM A /*P_X(R) AND A.X = B.X(+) P_X(R)*/";
-        QTest::newRow("empty literal is NULL") << "SELECT '' A, 'it''s' B FROM DUAL"
-                                               << "SELECT NULL A, 'it''s' B FROM DUAL";
+        QTest::newRow("empty literal is NULL") << "SELECT '' A, 'it''s' B FROM T"
+                                               << "SELECT NULL A, 'it''s' B FROM T";
+        QTest::newRow("empty blob stays a blob") << "SELECT x'' A, X'41' B FROM T"
+                                                 << "SELECT x'' A, X'41' B FROM T";
+        QTest::newRow("DUAL is a one-row subquery") << "SELECT DUMMY FROM DUAL"
+                                                    << "SELECT DUMMY FROM (SELECT 'X' AS DUMMY) DUAL";
+        QTest::newRow("DUAL with an alias") << "SELECT D.DUMMY FROM dual D, T"
+                                            << "SELECT D.DUMMY FROM (SELECT 'X' AS DUMMY) D, T";
+        QTest::newRow("DUAL in a FROM list") << "SELECT 1 FROM T, DUAL WHERE T.DUAL = 1"
+                                             << "SELECT 1 FROM T, (SELECT 'X' AS DUMMY) DUAL WHERE T.DUAL = 1";
+        QTest::newRow("builtins under our names")
+            << "SELECT UPPER(A), LENGTH(A), SUBSTR(A, 2), T.UPPER(A), TRIM(A, 'x') FROM T"
+            << "SELECT ORA_UPPER(A), ORA_LENGTH(A), ORA_SUBSTR(A, 2), T.UPPER(A), TRIM(A, 'x') FROM T";
+        // Native where it reads each column once or tests constants only.
+        QTest::newRow("NVL of a column is a call, of a builtin's value native")
+            << "SELECT NVL(PESO,0), NVL(UPPER(A), 'x') FROM T"
+            << "SELECT ORA_NVL(PESO,0), COALESCE(ORA_UPPER(A), 'x') FROM T";
+        QTest::newRow("DECODE on NULL, native")
+            << "SELECT DECODE(ID_CAMARA,NULL,NULL,1) FROM T"
+            << "SELECT (CASE WHEN COALESCE(ID_CAMARA, '') = '' THEN NULL ELSE 1 END) FROM T";
+        QTest::newRow("DECODE of a column against a number is a call")
+            << "SELECT DECODE(A, 0, 'a', 'b'), TRUNC(D), TO_NUMBER(C) FROM T"
+            << "SELECT ORA_DECODE(A, 0, 'a', 'b'), ORA_TRUNC(D), ORA_TO_NUMBER(C) FROM T";
+        QTest::newRow("DECODE of a parameter, typed on each run")
+            << "SELECT DECODE(?1, 0, 'a', 'b') FROM T"
+            << "SELECT (CASE WHEN (+?1 > -9007199254740992 AND +?1 < 9007199254740992) OR ?1 IS NULL "
+               "THEN CASE WHEN +?1 = 0 THEN 'a' ELSE 'b' END ELSE ORA_DECODE(?1, 0, 'a', 'b') END) FROM T";
+        QTest::newRow("LIKE as a case-sensitive GLOB")
+            << "WHERE A LIKE 'a%b_[*?]' AND B NOT LIKE ?1 AND C LIKE 'x!%%' ESCAPE '!'"
+            << "WHERE A GLOB 'a*b?[[][*][?]]' AND B NOT GLOB ORA_LIKE_PATTERN(?1) AND C GLOB 'x%*'";
+        QTest::newRow("chained divisions") << "SELECT 1/2/3*4/5 FROM T"
+                                           << "SELECT ORA_DIV(ORA_DIV(ORA_DIV(1, 2), 3) * 4, 5) FROM T";
+        QTest::newRow("concatenation between sums") << "SELECT A || B + C || D - E FROM T"
+                                                    << "SELECT (ORA_CONCAT((ORA_CONCAT(A, B) + C), D) - E) FROM T";
         QTest::newRow("anonymous block with arguments")
             << "BEGIN NUVRA.PKG_NUVRA.SET_EMPRESA(?1); END;"
             << "SELECT NUVRA__PKG_NUVRA__SET_EMPRESA(?1)";
@@ -200,6 +237,7 @@ private slots:
         QTest::newRow("old outer join") << "SELECT 1 FROM A, B WHERE A.X = B.X (+)" << "LEFT JOIN";
         QTest::newRow("unterminated literal") << "SELECT 'x FROM DUAL" << "ORA-01756";
         QTest::newRow("block without END") << "BEGIN NUVRA.SET_NLS_PARAMETERS;" << "END";
+        QTest::newRow("NUL character") << QString("SELECT 1 FROM T") + QChar(0) + " DELETE FROM T" << "ORA-00911";
     }
     void rewriteRefusals()
     {
@@ -376,6 +414,177 @@ private slots:
         QFETCH(double, days);
         QCOMPARE(oracle::toDayCount(when), days);
         QCOMPARE(oracle::fromDayCount(days), when);
+    }
+
+    // LIKE becomes GLOB with a translated pattern: the rows must be those of
+    // SQLite's LIKE made case-sensitive, for literal patterns (translated by
+    // the rewrite) and bound ones (translated by ORA_LIKE_PATTERN).
+    void likeIsCaseSensitiveLike_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("escape");    // empty: no ESCAPE clause
+        QTest::newRow("case") << "abc" << "A%" << "";
+        QTest::newRow("prefix") << "Abc" << "A%" << "";
+        QTest::newRow("one character") << "Abc" << "A_c" << "";
+        QTest::newRow("GLOB's star is a letter") << "a*c" << "a*c" << "";
+        QTest::newRow("GLOB's star does not match others") << "abc" << "a*c" << "";
+        QTest::newRow("GLOB's question mark") << "abc" << "a?c" << "";
+        QTest::newRow("bracket") << "[x]" << "[x]" << "";
+        QTest::newRow("bracket is no set") << "x" << "[x]" << "";
+        QTest::newRow("accented characters") << "ação" << "a_ã%" << "";
+        QTest::newRow("escaped percent") << "100%" << "100!%" << "!";
+        QTest::newRow("escaped percent does not match others") << "1000" << "100!%" << "!";
+        QTest::newRow("escaped underscore") << "a_b" << "a\\_b" << "\\";
+        QTest::newRow("percent as escape") << "a%" << "a%%" << "%";
+        QTest::newRow("empty value") << "" << "%" << "";
+    }
+    void likeIsCaseSensitiveLike()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, pattern);
+        QFETCH(QString, escape);
+        sqlite3 *ref = nullptr;
+        QCOMPARE(sqlite3_open(":memory:", &ref), SQLITE_OK);
+        sqlite3_exec(ref, "PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr);
+        sqlite3_stmt *st = nullptr;
+        const QByteArray refSql = escape.isEmpty() ? "SELECT ?1 LIKE ?2" : "SELECT ?1 LIKE ?2 ESCAPE ?3";
+        QCOMPARE(sqlite3_prepare_v2(ref, refSql.constData(), -1, &st, nullptr), SQLITE_OK);
+        const QByteArray v = value.toUtf8(), p = pattern.toUtf8(), e = escape.toUtf8();
+        sqlite3_bind_text(st, 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, e.constData(), int(e.size()), SQLITE_TRANSIENT);
+        QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+        const QString expected = QString::number(sqlite3_column_int(st, 0));
+        sqlite3_finalize(st);
+        sqlite3_close(ref);
+
+        exec("CREATE TABLE L(V)");
+        Query ins(*m_db);
+        ins.setSqlText("INSERT INTO L VALUES (:V)");
+        ins.setParam("V", value);
+        ins.execSql();
+        const auto quote = [](QString s) { return "'" + s.replace("'", "''") + "'"; };
+        const QString esc = escape.isEmpty() ? QString() : " ESCAPE " + quote(escape);
+        const QString byLiteral = "SELECT COUNT(*) FROM L WHERE NVL(V, 'x') LIKE " + quote(pattern) + esc;
+        const QString bound = "SELECT COUNT(*) FROM L WHERE NVL(V, 'x') LIKE :P"
+            + (escape.isEmpty() ? QString() : QStringLiteral(" ESCAPE :E"));
+        QVariantMap params{{"P", pattern}};
+        if (!escape.isEmpty())
+            params.insert("E", escape);
+        // '' is NULL (Oracle), so an empty value is matched as 'x' by both.
+        const QString want = value.isEmpty() ? QStringLiteral("1") : expected;
+        QCOMPARE(rows(byLiteral), QStringList{want});
+        QCOMPARE(rows(bound, params), QStringList{want});
+    }
+
+    void likeRefusesABadEscape()
+    {
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, rows("SELECT 1 FROM DUAL WHERE 'a' LIKE 'a!' ESCAPE '!'"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, rows("SELECT 1 FROM DUAL WHERE 'a' LIKE :P ESCAPE 'xy'",
+                                                     {{"P", QStringLiteral("a")}}));
+    }
+
+    // Texts that used to hang, overflow or lose parameters, as Query runs them.
+    void craftedStatementTexts_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantMap>("params");
+        QTest::addColumn<QString>("expected");     // rows, or "error: <part of the message>"
+
+        QTest::newRow("NUL in the text")
+            << QString("SELECT 1 FROM DUAL") + QChar(0) + "SELECT 2 FROM DUAL" << QVariantMap{}
+            << "error: ORA-00911";
+        QTest::newRow("largest int placeholder in a comment")
+            << "SELECT TRUNC(SYSDATE) - TRUNC(:D) N /* ?2147483647 */ FROM DUAL"
+            << QVariantMap{{"D", QDate(2024, 3, 19)}} << "1";
+        QTest::newRow("apostrophe in a comment")
+            << "SELECT :A A /* it's */, :B B -- isn't\n , :C C FROM DUAL"
+            << QVariantMap{{"A", 1}, {"B", 2}, {"C", 3}} << "1|2|3";
+        QTest::newRow("name only in a comment keeps off SYSDATE's slot")
+            << "SELECT :A A, TRUNC(SYSDATE) - TRUNC(:D) N /* :Z */ FROM DUAL"
+            << QVariantMap{{"A", 5}, {"D", QDate(2024, 3, 18)}, {"Z", 99}} << "5|2";
+        QTest::newRow("empty blob") << "SELECT typeof(x''), length(x'') FROM DUAL" << QVariantMap{} << "blob|0";
+        QTest::newRow("LPAD with an empty blob fill")
+            << "SELECT NVL(LPAD('ab', 5, x''), 'none') FROM DUAL" << QVariantMap{} << "none";
+
+        // 15,000 distinct parameters (their speed is in bench_statement_texts).
+        QStringList names;
+        QVariantMap many;
+        for (int i = 0; i < 15000; ++i) {
+            names << QStringLiteral(":P%1").arg(i);
+            many.insert(QStringLiteral("P%1").arg(i), i);
+        }
+        QTest::newRow("15,000 parameters")
+            << "SELECT COUNT(*) FROM DUAL WHERE 14999 IN (" + names.join(", ") + ")" << many << "1";
+        // 25,000 chained divisions: rewritten at once; SQLite refuses the depth.
+        QStringList numbers;
+        for (int i = 1; i <= 25000; ++i)
+            numbers << QString::number(i);
+        QTest::newRow("25,000 chained divisions")
+            << "SELECT " + numbers.join(u'/') + " FROM DUAL" << QVariantMap{} << "error: parser stack overflow";
+        QTest::newRow("20 chained divisions")
+            << "SELECT 1" + QString("/2").repeated(20) + " * 1048576 FROM DUAL" << QVariantMap{} << "1";
+    }
+    void craftedStatementTexts()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantMap, params);
+        QFETCH(QString, expected);
+        oracle::setClock(m_handle, QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
+        QString got;
+        try {
+            got = rows(sql, params).join(u'\n');
+        } catch (const DatabaseError &e) {
+            got = "error: " + e.message();
+        }
+        if (expected.startsWith("error: "))
+            QVERIFY2(got.startsWith("error: ") && got.contains(expected.mid(7)), qPrintable(got.left(300)));
+        else
+            QCOMPARE(got, expected);
+    }
+
+    // The host's own statements on the connection mean what SQLite says,
+    // before and after the dialect is installed and used.
+    void installLeavesTheHostStatementsAlone()
+    {
+        const char *const probes[] = {
+            "SELECT 'a' LIKE 'A'", "SELECT length(''), typeof('')", "SELECT upper('äb'), lower('ÄB')",
+            "SELECT substr('ABCDEFG', 0, 3)", "SELECT trim('  ') IS NULL", "SELECT DUMMY FROM DUAL",
+            "SELECT 7 / 2, 'a' || NULL",
+        };
+        const auto probe = [&](sqlite3 *db) {
+            QStringList out;
+            for (const char *sql : probes) {
+                sqlite3_stmt *st = nullptr;
+                if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+                    out << QString::fromUtf8(sqlite3_errmsg(db));
+                    continue;
+                }
+                QStringList cells;
+                if (sqlite3_step(st) == SQLITE_ROW)
+                    for (int c = 0; c < sqlite3_column_count(st); ++c)
+                        cells << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)));
+                sqlite3_finalize(st);
+                out << cells.join(u'|');
+            }
+            return out;
+        };
+        sqlite3 *host = nullptr;
+        QCOMPARE(sqlite3_open(":memory:", &host), SQLITE_OK);
+        const QStringList before = probe(host);
+        QCOMPARE(before.first(), QStringLiteral("1"));
+        {
+            Database db;
+            db.attach(host);
+            Query q(db);
+            q.setSqlText("SELECT DUMMY FROM DUAL WHERE 'a' LIKE 'A%' OR LENGTH('') IS NULL");
+            q.open();
+            QCOMPARE(q.recordCount(), 1);
+            QCOMPARE(probe(host), before);
+        }
+        QCOMPARE(probe(host), before);
+        sqlite3_close(host);
     }
 
     void installIsIdempotent()

@@ -1,5 +1,6 @@
 #include "platform/db/oracle/Builtins.h"
 
+#include "platform/db/oracle/NativeForms.h"
 #include "platform/db/oracle/NumberText.h"
 #include "platform/db/oracle/Oracle.h"
 
@@ -55,6 +56,25 @@ QString textOf(sqlite3_value *v)
     }
 }
 
+// Text of up to 15 plain digits (product codes), read without building a
+// QString: the value the full parser gives, exactly (doubles hold it).
+std::optional<double> digitsNumber(sqlite3_value *v)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return std::nullopt;
+    const auto *p = sqlite3_value_text(v);
+    const int n = sqlite3_value_bytes(v);
+    if (n < 1 || n > 15)
+        return std::nullopt;
+    qint64 value = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return std::nullopt;
+        value = value * 10 + (p[i] - '0');
+    }
+    return double(value);
+}
+
 // Oracle's implicit conversion to a number; raises ORA-01722 on bad text.
 // An empty optional with no error raised means NULL.
 std::optional<double> numberOf(sqlite3_context *ctx, sqlite3_value *v, bool &failed)
@@ -66,6 +86,8 @@ std::optional<double> numberOf(sqlite3_context *ctx, sqlite3_value *v, bool &fai
         return double(sqlite3_value_int64(v));
     if (sqlite3_value_type(v) == SQLITE_FLOAT)
         return sqlite3_value_double(v);
+    if (const auto n = digitsNumber(v))
+        return n;
     const auto n = text::parseNumber(textOf(v));
     if (!n) {
         sqlite3_result_error(ctx, kInvalidNumber, -1);
@@ -398,6 +420,11 @@ void pad(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool left)
         return;
     }
     const QString fill = argc > 2 ? textOf(argv[2]) : QStringLiteral(" ");
+    if (fill.isEmpty()) {
+        // Nothing to pad with (an empty blob: '' itself is NULL, caught above).
+        sqlite3_result_null(ctx);
+        return;
+    }
     QString padding;
     while (padding.size() < n - s.size())
         padding += fill;
@@ -507,6 +534,25 @@ void fnDiv(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultNumber(ctx, *a / *b);
 }
 
+// The GLOB pattern of an Oracle LIKE pattern (the rewrite turns LIKE into
+// GLOB, which is case-sensitive).
+void fnLikePattern(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QString error;
+    const QString escape = argc > 1 ? textOf(argv[1]) : QString();
+    const auto glob = globPattern(textOf(argv[0]), argc > 1 ? &escape : nullptr, &error);
+    if (!glob) {
+        const QByteArray e = error.toUtf8();
+        sqlite3_result_error(ctx, e.constData(), int(e.size()));
+        return;
+    }
+    resultText(ctx, *glob);
+}
+
 struct Builtin
 {
     const char *name;
@@ -514,31 +560,35 @@ struct Builtin
     void (*fn)(sqlite3_context *, int, sqlite3_value **);
 };
 
+// Names of our own (the rewrite calls them for the Oracle names): the
+// connection's length(), upper() ... keep SQLite's meaning for the host.
 const Builtin kBuiltins[] = {
-    {"DECODE", -1, fnDecode},
-    {"NVL", 2, fnNvl},
-    {"NVL2", 3, fnNvl2},
-    {"TO_NUMBER", 1, fnToNumber},
-    {"TO_CHAR", 1, fnToChar},
-    {"TO_CHAR", 2, fnToChar},
-    {"TO_DATE", 1, fnToDate},
-    {"TO_DATE", 2, fnToDate},
-    {"TRUNC", 1, fnTrunc},
-    {"TRUNC", 2, fnTrunc},
-    {"SUBSTR", 2, fnSubstr},
-    {"SUBSTR", 3, fnSubstr},
-    {"LPAD", 2, fnLpad},
-    {"LPAD", 3, fnLpad},
-    {"RPAD", 2, fnRpad},
-    {"RPAD", 3, fnRpad},
-    {"TRIM", 1, fnTrim<TrimSide::Both>},
-    {"LTRIM", 1, fnTrim<TrimSide::Left>},
-    {"RTRIM", 1, fnTrim<TrimSide::Right>},
-    {"UPPER", 1, fnUpper},
-    {"LOWER", 1, fnLower},
-    {"LENGTH", 1, fnLength},
+    {"ORA_DECODE", -1, fnDecode},
+    {"ORA_NVL", 2, fnNvl},
+    {"ORA_NVL2", 3, fnNvl2},
+    {"ORA_TO_NUMBER", 1, fnToNumber},
+    {"ORA_TO_CHAR", 1, fnToChar},
+    {"ORA_TO_CHAR", 2, fnToChar},
+    {"ORA_TO_DATE", 1, fnToDate},
+    {"ORA_TO_DATE", 2, fnToDate},
+    {"ORA_TRUNC", 1, fnTrunc},
+    {"ORA_TRUNC", 2, fnTrunc},
+    {"ORA_SUBSTR", 2, fnSubstr},
+    {"ORA_SUBSTR", 3, fnSubstr},
+    {"ORA_LPAD", 2, fnLpad},
+    {"ORA_LPAD", 3, fnLpad},
+    {"ORA_RPAD", 2, fnRpad},
+    {"ORA_RPAD", 3, fnRpad},
+    {"ORA_TRIM", 1, fnTrim<TrimSide::Both>},
+    {"ORA_LTRIM", 1, fnTrim<TrimSide::Left>},
+    {"ORA_RTRIM", 1, fnTrim<TrimSide::Right>},
+    {"ORA_UPPER", 1, fnUpper},
+    {"ORA_LOWER", 1, fnLower},
+    {"ORA_LENGTH", 1, fnLength},
     {"ORA_CONCAT", -1, fnConcat},
     {"ORA_DIV", 2, fnDiv},
+    {"ORA_LIKE_PATTERN", 1, fnLikePattern},
+    {"ORA_LIKE_PATTERN", 2, fnLikePattern},
 };
 
 } // namespace

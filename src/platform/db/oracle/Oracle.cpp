@@ -90,10 +90,10 @@ void install(sqlite3 *db)
         throw DatabaseError(QStringLiteral("No database connection"));
     if (isInstalled(db))
         return;
-    dbdetail::check(db, sqlite3_exec(db, "PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr));
+    // Only functions under names of our own: the host's statements on this
+    // connection must see no change (DUAL and case-sensitive LIKE come from
+    // the rewrite).
     dbdetail::check(db, detail::registerBuiltins(db));
-    dbdetail::check(db, sqlite3_exec(db,
-        "CREATE TEMP VIEW IF NOT EXISTS DUAL AS SELECT 'X' AS DUMMY", nullptr, nullptr, nullptr));
 
     auto *state = new ConnectionState;
     // sqlite3_create_function_v2 calls the destructor itself on failure.

@@ -14,23 +14,24 @@ struct sqlite3;
 // Oracle dialect on SQLite.
 //
 // install() prepares a connection so that the statements, written in Oracle's
-// dialect, give Oracle's results:
-//  - PRAGMA case_sensitive_like=ON (LIKE is case-sensitive in Oracle), set
-//    before any function of ours is registered;
-//  - builtins with Oracle semantics: DECODE, NVL, TO_NUMBER, TO_CHAR, TO_DATE,
-//    TRUNC, SUBSTR, LPAD, RPAD, TRIM, UPPER, LOWER, LENGTH, plus the helpers
-//    ORA_CONCAT (the rewritten "||") and ORA_DIV (the rewritten "/"); every
-//    one treats '' as NULL and returns NULL instead of '';
-//  - a one-row DUAL (DUMMY = 'X') as a temporary view of the connection.
+// dialect, give Oracle's results, without changing what the host's own
+// statements on the same connection do: it registers functions under names
+// of our own only (ORA_DECODE, ORA_NVL, ORA_TO_NUMBER, ORA_TO_CHAR,
+// ORA_TO_DATE, ORA_TRUNC, ORA_SUBSTR, ORA_LPAD, ORA_RPAD, ORA_TRIM, ORA_UPPER,
+// ORA_LOWER, ORA_LENGTH ..., plus ORA_CONCAT for "||", ORA_DIV for "/" and
+// ORA_LIKE_PATTERN for LIKE); every one treats '' as NULL and returns NULL
+// instead of ''. No pragma is set and no object is created.
 //
 // rewrite() turns a statement into what SQLite runs (see Rewrite.h); Query
-// calls it before every prepare: '' becomes NULL, "||" a NULL-skipping
-// concatenation and "/" a real division (both with Oracle's precedence),
-// ORDER BY terms get Oracle's NULL order (last when ascending, first when
-// descending), SYSDATE and USER become values bound per execution, host
-// names are flattened (below), anonymous blocks become their calls and
-// "DELETE t" becomes "DELETE FROM t". The old outer-join operator "(+)" is
-// refused: write LEFT JOIN ... ON.
+// calls it before every prepare: the Oracle builtins become their native
+// SQLite form where that is exact, else calls of our functions; '' becomes
+// NULL, "||" a NULL-skipping concatenation and "/" a real division (both with
+// Oracle's precedence), LIKE a case-sensitive GLOB, DUAL a one-row subquery
+// (DUMMY = 'X'), ORDER BY terms get Oracle's NULL order (last when
+// ascending, first when descending), SYSDATE and USER become values bound
+// per execution, host names are flattened (below), anonymous blocks become
+// their calls and "DELETE t" becomes "DELETE FROM t". The old outer-join
+// operator "(+)" is refused: write LEFT JOIN ... ON.
 //
 // Host objects: a schema-qualified name is flattened by joining its parts with
 // a double underscore when the first part is one of the host schemas (NUVRA,
@@ -80,9 +81,11 @@ QString flattenName(const QString &dottedName);
 
 // A statement ready for SQLite. sql may hold several statements separated by
 // ';' (an anonymous block becomes its calls in order). The values the rewrite
-// adds are numbered placeholders above every "?N" of the input, so they never
-// take the slot of a statement parameter: sysdateParam and userParam ("?7"
-// style, empty when unused) are bound by the executor, binds carry the rest.
+// adds are numbered placeholders above every "?N" placeholder of the input
+// (those in comments and literals are no placeholders), so they never take
+// the slot of a statement parameter: sysdateParam and userParam ("?7" style,
+// empty when unused) are bound by the executor, binds carry the rest. An
+// executor that numbers its parameters by name must bind these first.
 // sensitive: the text carried a secret (SET ROLE): never log it, cache it or
 // quote it in a message.
 struct Rewritten
@@ -98,7 +101,8 @@ struct Rewritten
 // Rewrites Oracle text (with "?N" placeholders) into SQLite text. Results are
 // cached per text, except sensitive ones. Throws DatabaseError for a text that
 // cannot be run: an unterminated literal ("ORA-01756: quoted string not
-// properly terminated") or the old outer-join operator "(+)".
+// properly terminated"), a NUL character ("ORA-00911: invalid character") or
+// the old outer-join operator "(+)".
 Rewritten rewrite(const QString &sql);
 
 // Oracle's implicit number-to-text conversion: 2 -> "2", 3.5 -> "3.5",

@@ -1,6 +1,8 @@
 #include "platform/db/oracle/Rewrite.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/oracle/NativeForms.h"
+#include "platform/db/oracle/Tokens.h"
 
 #include <QHash>
 #include <QMutex>
@@ -16,149 +18,6 @@ namespace detail {
 
 namespace {
 
-enum class T { Ident, QIdent, String, Number, Param, Op, Expr, Eof };
-
-struct Tok
-{
-    T type;
-    QString text;
-    QString lead;   // whitespace and comments before the token
-};
-
-using Toks = std::vector<Tok>;
-
-bool is(const Tok &t, T type, const char *text)
-{
-    return t.type == type && t.text.compare(QLatin1String(text), Qt::CaseInsensitive) == 0;
-}
-bool isOp(const Tok &t, const char *text) { return is(t, T::Op, text); }
-bool isWord(const Tok &t, const char *text) { return is(t, T::Ident, text); }
-
-bool identStart(QChar c) { return c.isLetter() || c == u'_'; }
-bool identChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
-
-Toks tokenize(const QString &s)
-{
-    Toks out;
-    const qsizetype n = s.size();
-    qsizetype i = 0;
-    QString lead;
-    while (i < n) {
-        const QChar c = s.at(i);
-        // trivia
-        if (c.isSpace()) {
-            lead.append(c);
-            ++i;
-            continue;
-        }
-        if (c == u'-' && i + 1 < n && s.at(i + 1) == u'-') {
-            qsizetype e = s.indexOf(u'\n', i);
-            if (e < 0)
-                e = n;
-            lead.append(s.mid(i, e - i));
-            i = e;
-            continue;
-        }
-        if (c == u'/' && i + 1 < n && s.at(i + 1) == u'*') {
-            qsizetype e = s.indexOf(QLatin1String("*/"), i + 2);
-            e = e < 0 ? n : e + 2;
-            lead.append(s.mid(i, e - i));
-            i = e;
-            continue;
-        }
-        Tok t{T::Op, QString(), lead};
-        lead.clear();
-        const qsizetype start = i;
-        if (c == u'\'' || c == u'"') {
-            qsizetype j = i + 1;
-            bool closed = false;
-            while (j < n) {
-                if (s.at(j) == c) {
-                    if (j + 1 < n && s.at(j + 1) == c) {
-                        j += 2;
-                        continue;
-                    }
-                    closed = true;
-                    ++j;
-                    break;
-                }
-                ++j;
-            }
-            if (!closed) {
-                throw DatabaseError(c == u'\''
-                    ? QStringLiteral("ORA-01756: quoted string not properly terminated")
-                    : QStringLiteral("ORA-01740: missing double quote in identifier"));
-            }
-            t.type = c == u'\'' ? T::String : T::QIdent;
-            i = j;
-        } else if (c.isDigit() || (c == u'.' && i + 1 < n && s.at(i + 1).isDigit())) {
-            qsizetype j = i;
-            while (j < n && s.at(j).isDigit())
-                ++j;
-            if (j < n && s.at(j) == u'.') {
-                ++j;
-                while (j < n && s.at(j).isDigit())
-                    ++j;
-            }
-            if (j < n && (s.at(j) == u'e' || s.at(j) == u'E')) {
-                qsizetype k = j + 1;
-                if (k < n && (s.at(k) == u'+' || s.at(k) == u'-'))
-                    ++k;
-                if (k < n && s.at(k).isDigit()) {
-                    while (k < n && s.at(k).isDigit())
-                        ++k;
-                    j = k;
-                }
-            }
-            t.type = T::Number;
-            i = j;
-        } else if (identStart(c)) {
-            qsizetype j = i + 1;
-            while (j < n && identChar(s.at(j)))
-                ++j;
-            t.type = T::Ident;
-            i = j;
-        } else if (c == u'?' || ((c == u'@' || c == u':' || c == u'$') && i + 1 < n && identChar(s.at(i + 1)))) {
-            qsizetype j = i + 1;
-            while (j < n && identChar(s.at(j)))
-                ++j;
-            t.type = T::Param;
-            i = j;
-        } else {
-            static const char *twoChar[] = {"||", "<=", ">=", "<>", "!=", "==", "<<", ">>"};
-            qsizetype len = 1;
-            for (const char *op : twoChar) {
-                if (i + 1 < n && s.at(i) == QLatin1Char(op[0]) && s.at(i + 1) == QLatin1Char(op[1])) {
-                    len = 2;
-                    break;
-                }
-            }
-            t.type = T::Op;
-            i += len;
-        }
-        t.text = s.mid(start, i - start);
-        out.push_back(std::move(t));
-    }
-    out.push_back(Tok{T::Eof, QString(), lead});
-    return out;
-}
-
-QString textOf(const Toks &toks, size_t from, size_t to, bool withFirstLead = true)
-{
-    QString s;
-    for (size_t k = from; k < to; ++k) {
-        if (k != from || withFirstLead)
-            s += toks[k].lead;
-        s += toks[k].text;
-    }
-    return s;
-}
-
-QString textOf(const Toks &toks)
-{
-    return textOf(toks, 0, toks.size());
-}
-
 // ------------------------------------------------------------ token passes
 
 void refuseOldOuterJoin(const Toks &t)
@@ -172,40 +31,67 @@ void refuseOldOuterJoin(const Toks &t)
 
 struct Specials
 {
-    int next = 0;           // next free placeholder number
+    qint64 next = 1;        // next free placeholder number
     QByteArray sysdate;
     QByteArray user;
 
     QByteArray take() { return '?' + QByteArray::number(next++); }
 };
 
-// Placeholders of our own are numbered above every "?N" of the statement and
-// of its comments (a switched-off block keeps its numbers); a "?N" inside a
-// literal is text and does not count.
-int firstFreePlaceholder(const Toks &toks)
+// The number of a "?N" placeholder. SQLite refuses numbers above its limit
+// (far below a billion), so longer digit strings only need to stay in range.
+qint64 placeholderNumber(QStringView text)
 {
-    static const QRegularExpression re(QStringLiteral("\\?(\\d+)"));
-    int max = 0;
-    const auto scan = [&](const QString &s) {
-        for (auto it = re.globalMatch(s); it.hasNext();)
-            max = std::max(max, it.next().captured(1).toInt());
-    };
+    const QStringView digits = text.mid(1);
+    if (digits.isEmpty() || digits.size() > 9)
+        return digits.isEmpty() ? 0 : 999999999;
+    bool ok = false;
+    const qint64 n = digits.toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+// Placeholders of our own are numbered above every "?N" that SQLite will
+// see: the statement's placeholders, not those in comments or literals (the
+// executor binds our names before the statement's).
+qint64 firstFreePlaceholder(const Toks &toks)
+{
+    qint64 max = 0;
     for (const Tok &t : toks) {
-        if (t.lead.contains(u'?'))
-            scan(t.lead);
         if (t.type == T::Param && t.text.startsWith(u'?'))
-            scan(t.text);
+            max = std::max(max, placeholderNumber(t.text));
     }
     return max + 1;
 }
 
-int firstFreePlaceholder(const QString &sql)
+bool isStopWord(const Tok &t);
+
+// A table's place: right after FROM or JOIN, or after a comma of a FROM
+// list (the nearest clause word before it, at the same depth, is FROM).
+bool inFromList(const Toks &out)
 {
-    static const QRegularExpression re(QStringLiteral("\\?(\\d+)"));
-    int max = 0;
-    for (auto it = re.globalMatch(sql); it.hasNext();)
-        max = std::max(max, it.next().captured(1).toInt());
-    return max + 1;
+    if (out.empty())
+        return false;
+    if (isWord(out.back(), "FROM") || isWord(out.back(), "JOIN"))
+        return true;
+    if (!isOp(out.back(), ","))
+        return false;
+    int depth = 0;
+    for (size_t k = out.size(); k-- > 0;) {
+        const Tok &t = out[k];
+        if (isOp(t, ")")) {
+            ++depth;
+        } else if (isOp(t, "(")) {
+            if (depth == 0)
+                return false;
+            --depth;
+        } else if (depth == 0 && isStopWord(t) && !isWord(t, "AS") && !isWord(t, "ON") && !isWord(t, "JOIN")
+                   && !isWord(t, "INNER") && !isWord(t, "LEFT") && !isWord(t, "OUTER") && !isWord(t, "CROSS")
+                   && !isWord(t, "AND") && !isWord(t, "OR") && !isWord(t, "NOT") && !isWord(t, "IS")
+                   && !isWord(t, "IN")) {
+            return isWord(t, "FROM");
+        }
+    }
+    return false;
 }
 
 Toks tokenPass(const Toks &in, Specials &specials)
@@ -234,6 +120,18 @@ Toks tokenPass(const Toks &in, Specials &specials)
                 out.push_back(Tok{T::Op, QStringLiteral(")"), QString()});
             }
             i = j - 1;
+            continue;
+        }
+        // Oracle's one-row table, produced here rather than created on the
+        // connection: the host's own statements must not see it.
+        if (isWord(t, "DUAL") && !afterDot && !(i + 1 < in.size() && (isOp(in[i + 1], ".") || isOp(in[i + 1], "(")))
+            && inFromList(out)) {
+            out.push_back(Tok{T::Expr, QStringLiteral("(SELECT 'X' AS DUMMY)"), t.lead});
+            const Tok &next = in[i + 1];
+            const bool aliased = isWord(next, "AS") || next.type == T::QIdent
+                || (next.type == T::Ident && !isStopWord(next));
+            if (!aliased)
+                out.push_back(Tok{T::Ident, QStringLiteral("DUAL"), QStringLiteral(" ")});
             continue;
         }
         if (t.type == T::Ident && !afterDot
@@ -285,6 +183,7 @@ bool isOperandStart(const Tok &t)
     switch (t.type) {
     case T::Number:
     case T::String:
+    case T::Blob:
     case T::Param:
     case T::Expr:
     case T::QIdent:
@@ -339,7 +238,8 @@ struct Piece
     bool changed = false;
 };
 
-// term ('*' | '/' | '%') term ...; "/" becomes ORA_DIV.
+// term ('*' | '/' | '%') term ...; "/" becomes ORA_DIV. The text is built
+// in one pass (a chain of n divisions opens n calls up front).
 bool parseMultiplicative(const Toks &L, size_t i, Piece &out)
 {
     const size_t first = parsePrimary(L, i);
@@ -347,26 +247,25 @@ bool parseMultiplicative(const Toks &L, size_t i, Piece &out)
         return false;
     std::vector<std::pair<size_t, Piece>> rest;   // operator index, operand
     size_t j = first;
+    qsizetype divisions = 0;
     while (j < L.size() && (isOp(L[j], "*") || isOp(L[j], "/") || isOp(L[j], "%"))) {
         const size_t k = parsePrimary(L, j + 1);
         if (k == npos)
             break;
+        divisions += isOp(L[j], "/") ? 1 : 0;
         rest.push_back({j, Piece{j + 1, k, textOf(L, j + 1, k, false)}});
         j = k;
     }
     out.from = i;
     out.to = j;
-    bool hasDiv = false;
-    for (const auto &r : rest)
-        hasDiv = hasDiv || isOp(L[r.first], "/");
-    if (!hasDiv) {
+    if (divisions == 0) {
         out.text = textOf(L, i, j, false);
         return true;
     }
-    QString acc = textOf(L, i, first, false);
+    QString acc = QStringLiteral("ORA_DIV(").repeated(divisions) + textOf(L, i, first, false);
     for (const auto &[op, piece] : rest) {
         if (isOp(L[op], "/"))
-            acc = QStringLiteral("ORA_DIV(") + acc + QStringLiteral(", ") + piece.text + u')';
+            acc += QStringLiteral(", ") + piece.text + u')';
         else
             acc += u' ' + L[op].text + u' ' + piece.text;
     }
@@ -376,6 +275,8 @@ bool parseMultiplicative(const Toks &L, size_t i, Piece &out)
 }
 
 // term (('+' | '-' | '||') term)*; "||" becomes ORA_CONCAT, left to right.
+// Each step wraps what came before: the openings are collected and put in
+// front at the end, so that long chains are built in linear time.
 bool parseAdditive(const Toks &L, size_t i, Piece &out)
 {
     Piece first;
@@ -410,25 +311,70 @@ bool parseAdditive(const Toks &L, size_t i, Piece &out)
         out.text = acc;
         return true;
     }
-    QString acc = first.text;
-    QStringList concat;
+    QStringList openings;   // in the order they wrap
+    QString tail;
+    bool inConcat = false;
     for (const auto &[op, piece] : rest) {
         if (isOp(L[op], "||")) {
-            if (concat.isEmpty())
-                concat << acc;
-            concat << piece.text;
+            if (!inConcat)
+                openings << QStringLiteral("ORA_CONCAT(");
+            inConcat = true;
+            tail += QStringLiteral(", ") + piece.text;
             continue;
         }
-        if (!concat.isEmpty()) {
-            acc = QStringLiteral("ORA_CONCAT(") + concat.join(QStringLiteral(", ")) + u')';
-            concat.clear();
-        }
-        acc = u'(' + acc + u' ' + L[op].text + u' ' + piece.text + u')';
+        if (inConcat)
+            tail += u')';
+        inConcat = false;
+        openings << QStringLiteral("(");
+        tail += u' ' + L[op].text + u' ' + piece.text + u')';
     }
-    if (!concat.isEmpty())
-        acc = QStringLiteral("ORA_CONCAT(") + concat.join(QStringLiteral(", ")) + u')';
-    out.text = acc;
+    if (inConcat)
+        tail += u')';
+    QString head;
+    for (qsizetype k = openings.size(); k-- > 0;)
+        head += openings.at(k);
+    out.text = head + first.text + tail;
     return true;
+}
+
+// "a LIKE p [ESCAPE e]" becomes "a GLOB q", q being p translated to a GLOB
+// pattern: GLOB is case-sensitive, as Oracle's LIKE is, without changing
+// the connection's LIKE for everybody else. A literal pattern is translated
+// here (SQLite can then use an index); any other goes through
+// ORA_LIKE_PATTERN, which SQLite evaluates once when it is constant.
+Toks likeToGlob(const Toks &L)
+{
+    Toks out;
+    out.reserve(L.size());
+    for (size_t i = 0; i < L.size(); ++i) {
+        Piece pattern;
+        if (!isWord(L[i], "LIKE") || !parseAdditive(L, i + 1, pattern)) {
+            out.push_back(L[i]);
+            continue;
+        }
+        size_t end = pattern.to;
+        std::optional<Piece> escape;
+        if (end < L.size() && isWord(L[end], "ESCAPE")) {
+            Piece e;
+            if (!parseAdditive(L, end + 1, e)) {
+                out.push_back(L[i]);
+                continue;
+            }
+            escape = e;
+            end = e.to;
+        }
+        std::optional<QString> glob;
+        const auto literal = [&](const Piece &p) { return p.to == p.from + 1 && L[p.from].type == T::String; };
+        if (nativeForms() && literal(pattern) && (!escape || literal(*escape)))
+            glob = literalGlobPattern(pattern.text, escape ? &escape->text : nullptr);
+        QString q = glob ? *glob
+                         : QStringLiteral("ORA_LIKE_PATTERN(") + pattern.text
+                               + (escape ? QStringLiteral(", ") + escape->text : QString()) + u')';
+        out.push_back(Tok{T::Ident, QStringLiteral("GLOB"), L[i].lead});
+        out.push_back(Tok{T::Expr, q, L[i + 1].lead});
+        i = end - 1;
+    }
+    return out;
 }
 
 void addNullsLast(Toks &L)
@@ -465,24 +411,29 @@ void addNullsLast(Toks &L)
 }
 
 // Rewrites the expressions of one level (no parentheses or CASE left in it).
-Toks rewriteLevel(Toks L)
+Toks rewriteLevel(const Toks &L)
 {
-    for (size_t i = 0; i < L.size(); ++i) {
-        if (!(isOperandStart(L[i]) || isOp(L[i], "-") || isOp(L[i], "+")))
-            continue;
+    Toks out;
+    out.reserve(L.size());
+    for (size_t i = 0; i < L.size();) {
         Piece p;
-        if (!parseAdditive(L, i, p) || p.to <= i)
+        if ((isOperandStart(L[i]) || isOp(L[i], "-") || isOp(L[i], "+")) && parseAdditive(L, i, p) && p.to > i) {
+            if (p.changed) {
+                Tok merged{T::Expr, p.text, L[i].lead};
+                merged.neverEmpty = true;   // ORA_CONCAT and ORA_DIV give NULL, never ''
+                out.push_back(std::move(merged));
+            } else {
+                out.insert(out.end(), L.begin() + qsizetype(i), L.begin() + qsizetype(p.to));
+            }
+            i = p.to;
             continue;
-        if (p.changed) {
-            Tok merged{T::Expr, p.text, L[i].lead};
-            L.erase(L.begin() + qsizetype(i), L.begin() + qsizetype(p.to));
-            L.insert(L.begin() + qsizetype(i), merged);
-        } else {
-            i = p.to - 1;
         }
+        out.push_back(L[i]);
+        ++i;
     }
-    addNullsLast(L);
-    return L;
+    out = likeToGlob(out);
+    addNullsLast(out);
+    return out;
 }
 
 // Collapses CASE ... END (innermost first) and rewrites each level.
@@ -499,7 +450,7 @@ Toks rewriteFlat(const Toks &in)
         if (isWord(t, "END") && !cases.empty()) {
             const size_t s = cases.back();
             cases.pop_back();
-            Toks inner(out.begin() + qsizetype(s) + 1, out.end());
+            const Toks inner(out.begin() + qsizetype(s) + 1, out.end());
             const Toks done = rewriteLevel(inner);
             Tok merged{T::Expr, out[s].text + textOf(done) + t.lead + t.text, out[s].lead};
             out.resize(s);
@@ -511,7 +462,9 @@ Toks rewriteFlat(const Toks &in)
     return rewriteLevel(out);
 }
 
-// Collapses each parenthesised group into one Expr token, innermost first.
+// Collapses each parenthesised group into one Expr token, innermost first;
+// a group that is the argument list of an Oracle builtin becomes, together
+// with the name, the builtin's SQLite form.
 Toks rewriteExpressions(const Toks &in)
 {
     std::vector<Toks> stack(1);
@@ -527,7 +480,18 @@ Toks rewriteExpressions(const Toks &in)
             stack.pop_back();
             const Tok open = opens.back();
             opens.pop_back();
-            stack.back().push_back(Tok{T::Expr, u'(' + textOf(inner) + t.lead + u')', open.lead});
+            const QString group = u'(' + textOf(inner) + t.lead + u')';
+            Toks &level = stack.back();
+            const bool named = !level.empty() && level.back().type == T::Ident
+                && !(level.size() > 1 && isOp(level[level.size() - 2], "."));
+            if (named) {
+                if (auto call = builtinCall(level.back().text, inner, group)) {
+                    call->lead = level.back().lead;
+                    level.back() = std::move(*call);
+                    continue;
+                }
+            }
+            level.push_back(Tok{T::Expr, group, open.lead});
             continue;
         }
         stack.back().push_back(t);
@@ -628,7 +592,9 @@ Rewritten rewriteUncached(const QString &sql)
     Specials specials;
     const auto roleMatch = setRoleRe.match(sql);
     if (roleMatch.hasMatch()) {
-        specials.next = firstFreePlaceholder(sql);
+        // The only placeholder such a text can hold is the password.
+        const QString password = roleMatch.captured(2).trimmed();
+        specials.next = password.startsWith(u'?') ? placeholderNumber(password) + 1 : 1;
         return setRole(roleMatch, specials);
     }
 
@@ -713,6 +679,7 @@ std::vector<Token> tokenizeStatement(const QString &sql)
         case T::Number: k = Token::Number; break;
         case T::Param: k = Token::Param; break;
         case T::Eof: k = Token::End; break;
+        case T::Blob:   // x'..' travels as written
         case T::Op:
         case T::Expr: k = Token::Op; break;
         }
@@ -726,7 +693,9 @@ std::vector<Token> tokenizeStatement(const QString &sql)
 Rewritten rewrite(const QString &sql)
 {
     static QMutex mutex;
-    static QHash<QString, Rewritten> cache;
+    // One cache per choice of forms: the tests switch between them.
+    static QHash<QString, Rewritten> caches[2];
+    QHash<QString, Rewritten> &cache = caches[detail::nativeForms() ? 1 : 0];
     {
         QMutexLocker lock(&mutex);
         const auto it = cache.constFind(sql);

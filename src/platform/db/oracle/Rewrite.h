@@ -4,11 +4,13 @@
 
 #include <vector>
 
-// The token rewrite that turns Oracle text into SQLite text. Outside literals
-// and comments, in this order:
+// The token rewrite that turns Oracle text into SQLite text (tokens in
+// Tokens.h, the builtins' forms in NativeForms.h). Outside literals and
+// comments, in this order:
 //  1. "(+)" is refused; '' becomes NULL;
 //  2. host-schema names are flattened (see Oracle.h); SYSDATE and USER become
-//     placeholders bound by the executor;
+//     placeholders bound by the executor; DUAL in a FROM list becomes a
+//     one-row subquery;
 //  3. "SET ROLE r IDENTIFIED BY p" becomes SELECT ORA_SET_ROLE(role, password)
 //     with both bound (sensitive);
 //  4. "BEGIN a; b(x); DELETE t; END;" becomes the statements "SELECT a()",
@@ -17,7 +19,10 @@
 //  6. per expression: "a || b" becomes ORA_CONCAT(a, b) and "a / b" becomes
 //     ORA_DIV(a, b), keeping Oracle's precedence ("||" with binary + and -,
 //     left to right; "/" with "*");
-//  7. ORDER BY terms (also inside OVER(...)) get Oracle's NULL order:
+//  7. calls of the Oracle builtins become their native form or the call of
+//     our function (NativeForms.h);
+//  8. "a LIKE p" becomes "a GLOB q", q the GLOB form of p (case-sensitive);
+//  9. ORDER BY terms (also inside OVER(...)) get Oracle's NULL order:
 //     NULLS LAST when ascending, NULLS FIRST when descending.
 namespace oracle::detail {
 
