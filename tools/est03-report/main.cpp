@@ -462,7 +462,6 @@ int runReport(const QApplication &app)
             }
             if (progress)
                 std::fprintf(stderr, "\n");
-            const std::unique_ptr<report::PageModel> pages = run.generate(*r);
             QString error;
             if (!report::PageRenderer::writePdf(*pages, *out->device(), 1200, &error))
                 throw std::runtime_error(report::OutputFile::describe(out->fileName(), error).toStdString());
