@@ -209,7 +209,9 @@ void tst_ReportToolFailures::failureInTheFormFailsTheRun_data()
     QTest::newRow("unknown product") << "" << QStringList{"--produto", "99999"}
                                      << "Produto não encontrado para esta linha ou não cadastrado no sistema!";
     QTest::newRow("unknown warehouse") << "" << QStringList{"--almoxarifado", "999"} << "Almoxarifado não localizado!";
-    QTest::newRow("unknown address") << "" << QStringList{"--endereco", "999"} << "Endereço inválido ou não cadastrado.";
+    // The address field is on offer with the chamber-and-address break only.
+    QTest::newRow("unknown address") << "" << QStringList{"--quebra", "14", "--endereco", "999"}
+                                     << "Endereço inválido ou não cadastrado.";
     QTest::newRow("unreadable SIF") << "" << QStringList{"--sif", "100", "--sif", "abc"} << "Campo Inválido: abc";
     QTest::newRow("production period backwards")
         << "" << QStringList{"--producao", "10/05/2026:01/05/2026"} << "Período de Produção inválido!";

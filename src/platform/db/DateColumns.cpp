@@ -215,7 +215,7 @@ QByteArray seeThrough(const QByteArray &sql)
     return s;
 }
 
-QList<bool> declared(sqlite3 *db, sqlite3_stmt *st, const QByteArray &sql)
+QList<bool> declared(sqlite3 *db, sqlite3_stmt *st, const QByteArray &sql, const std::function<QByteArray()> &makeProbe)
 {
     const int cols = sqlite3_column_count(st);
     QList<bool> dates(cols, false);
@@ -234,7 +234,7 @@ QList<bool> declared(sqlite3 *db, sqlite3_stmt *st, const QByteArray &sql)
     auto it = cache.constFind(sql);
     if (it == cache.constEnd()) {
         QList<bool> seen(cols, false);
-        const QByteArray probe = seeThrough(sql);
+        const QByteArray probe = makeProbe ? makeProbe() : seeThrough(sql);
         if (probe != sql) {
             sqlite3_stmt *p = nullptr;
             if (sqlite3_prepare_v2(db, probe.constData(), int(probe.size()), &p, nullptr) == SQLITE_OK && p
