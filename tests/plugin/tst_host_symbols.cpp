@@ -156,7 +156,9 @@ private slots:
                     box->accept();
                 } else if (w->objectName() == QLatin1String("TF_Preview")) {
                     auto *label = w->findChild<QLabel *>("L_Status");
-                    if (label && label->text().endsWith(QStringLiteral("página(s)"))) {
+                    // The count shows once the last page is laid out.
+                    if (label && label->text().endsWith(QStringLiteral("página(s)"))
+                        && !label->text().startsWith(QStringLiteral("Gerando"))) {
                         status = label->text();
                         static_cast<QDialog *>(w)->reject();
                     }

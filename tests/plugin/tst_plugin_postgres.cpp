@@ -99,7 +99,10 @@ private slots:
                     box->accept();
                 } else if (w->objectName() == QLatin1String("TF_Preview")) {
                     auto *label = w->findChild<QLabel *>("L_Status");
-                    if (label && label->text().endsWith(QStringLiteral("página(s)"))) {
+                    // The preview lays the rest out behind the first page: the
+                    // status names the count once the last page is there.
+                    if (label && label->text().endsWith(QStringLiteral("página(s)"))
+                        && !label->text().startsWith(QStringLiteral("Gerando"))) {
                         status = label->text();
                         static_cast<QDialog *>(w)->reject();
                     }

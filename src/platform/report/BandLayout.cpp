@@ -150,7 +150,22 @@ void BandLayout::fitText(std::vector<Placed> &out, size_t i, double maxRight, co
         const double oTop = o.top, oBottom = o.top + frameHeight(o);
         if (oBottom <= top + kEps || oTop >= bottom - kEps)
             continue;
-        const double oLeft = frames[j].left(), oRight = frames[j].right();
+        double oLeft = frames[j].left(), oRight = frames[j].right();
+        if (k == ElementKind::Label && !o.p->e->autoSize && m_metrics.fits(o.p->e->font, o.text, oRight - oLeft)) {
+            // A caption takes only the part of its frame that its text covers:
+            // a short "Kg" leaves the rest of its frame to a wider neighbour.
+            const double w = m_metrics.width(o.p->e->font, o.text);
+            switch (o.p->e->align) {
+            case Align::Left: oRight = oLeft + w; break;
+            case Align::Right: oLeft = oRight - w; break;
+            case Align::Center: {
+                const double c = (oLeft + oRight) / 2;
+                oLeft = c - w / 2;
+                oRight = c + w / 2;
+                break;
+            }
+            }
+        }
         if (oLeft >= right - kEps)
             hi = std::min(hi, oLeft);
         else if (oRight <= left + kEps)

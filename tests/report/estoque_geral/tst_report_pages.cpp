@@ -108,6 +108,8 @@ private slots:
     void summaryRowsStandAtTheirPitch_data();
     void summaryRowsStandAtTheirPitch();
     void terminalSeesThePagesCounted();
+    void columnCaptionsPrintWhole_data();
+    void columnCaptionsPrintWhole();
 
 private:
     QString report(const QStringList &args);
@@ -185,12 +187,13 @@ void TestReportPages::longValuesStopBeforeTheNextCaption_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("next");   // the caption on the same line to the right
+    QTest::addColumn<bool>("cut");       // longer than the room up to that caption
     QTest::newRow("contract") << "--contrato"
                               << "SELECT ID_ORDEM_VENDA FROM NUVRA_VEN__ORDEM_VENDA ORDER BY LENGTH(DESCRICAO) DESC, ID_ORDEM_VENDA LIMIT 1"
-                              << "Contrato:" << "Almoxarifado:";
+                              << "Contrato:" << "Almoxarifado:" << true;
     QTest::newRow("product") << "--produto"
                              << "SELECT CODIGO_PRODUTO FROM NUVRA_VEN__PRODUTO ORDER BY LENGTH(DESCRICAO) DESC, CODIGO_PRODUTO LIMIT 1"
-                             << "Produto:" << "Espécie";
+                             << "Produto:" << "Espécie" << false;
 }
 
 void TestReportPages::longValuesStopBeforeTheNextCaption()
@@ -199,6 +202,7 @@ void TestReportPages::longValuesStopBeforeTheNextCaption()
     QFETCH(QString, sql);
     QFETCH(QString, caption);
     QFETCH(QString, next);
+    QFETCH(bool, cut);
     const QString code = longest(m_db, sql.toUtf8().constData());
     QVERIFY(!code.isEmpty());
     const QString pdf = report({QStringLiteral("--quebra"), QStringLiteral("1"), option, code});
@@ -208,8 +212,8 @@ void TestReportPages::longValuesStopBeforeTheNextCaption()
     QVERIFY(at != words.end());
     const auto right = std::find_if(words.begin(), words.end(), [&](const Word &w) { return w.text == next && qAbs(w.yMin - at->yMin) < 1; });
     QVERIFY2(right != words.end(), "the caption beside the value must print");
-    // The right-hand caption's frame starts at 90 mm: the value stops before it.
-    const double frame = (kMargin + 90.0) * kPtPerMm;
+    // The value may use the blank part of the right-hand caption's frame (the
+    // caption is right-aligned in it) but stops half a millimetre before its text.
     QStringList value;
     const Word *last = nullptr;
     for (const Word &w : words)
@@ -218,9 +222,10 @@ void TestReportPages::longValuesStopBeforeTheNextCaption()
             last = &w;
         }
     QVERIFY(last);
-    QVERIFY2(last->xMax <= frame + 0.5, qPrintable(QStringLiteral("%1 ends at %2 pt").arg(value.join(' ')).arg(last->xMax)));
+    QVERIFY2(last->xMax <= right->xMin - 0.5 * kPtPerMm + 0.5,
+             qPrintable(QStringLiteral("%1 ends at %2 pt, %3 at %4 pt").arg(value.join(' ')).arg(last->xMax).arg(next).arg(right->xMin)));
     QVERIFY2(value.join(' ').startsWith(code + QStringLiteral(" - ")), qPrintable(value.join(' ')));
-    QVERIFY2(last->text.endsWith(QChar(0x2026)), qPrintable(value.join(' ')));
+    QCOMPARE(last->text.endsWith(QChar(0x2026)), cut);
 }
 
 void TestReportPages::summaryRowsStandAtTheirPitch_data()
@@ -276,6 +281,29 @@ void TestReportPages::terminalSeesThePagesCounted()
     run(bin("est03-report"), args, &code, &err);
     QCOMPARE(code, 0);
     QVERIFY2(!err.contains(QStringLiteral("Gerando")), qPrintable(err));
+}
+
+
+void TestReportPages::columnCaptionsPrintWhole_data()
+{
+    QTest::addColumn<QString>("quebra");
+    QTest::newRow("line") << "0";
+    QTest::newRow("contract") << "1";
+    QTest::newRow("chamber and address") << "14";
+}
+
+// "Média" is a little wider than its frame; the blank beside the short "Kg"
+// caption on its left gives it the room (it used to print as "édia").
+void TestReportPages::columnCaptionsPrintWhole()
+{
+    QFETCH(QString, quebra);
+    const QString pdf = report({QStringLiteral("--quebra"), quebra});
+    QVERIFY(!pdf.isEmpty());
+    QStringList texts;
+    for (const Word &w : wordsByPage(pdf).value(0))
+        texts << w.text;
+    QVERIFY2(texts.contains(QStringLiteral("Média")), qPrintable(texts.join(' ')));
+    QVERIFY(texts.contains(QStringLiteral("Kg")));
 }
 
 QTEST_MAIN(TestReportPages)
