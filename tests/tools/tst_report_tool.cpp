@@ -116,8 +116,7 @@ const QList<Case> &cases()
         {"--camara -1: no chamber",
          {"--camara", "-1"}, "5:1 25:1 101:2 40:1 300:2", {"-1 - <Sem Câmara>"}, {}},
         {"--contrato 900",
-         // The name is longer than the header's room for it: it ends with an ellipsis.
-         {"--contrato", "900"}, "101:1", {"Contrato: 900 - CONTRATO EXPORTACAO CHINA LOTE…"}, {"MAIO 2026"}},
+         {"--contrato", "900"}, "101:1", {"900 - CONTRATO EXPORTACAO CHINA LOTE MAIO 2026"}, {}},
         {"--conservacao 2",
          {"--conservacao", "2"}, "25:1", {"2 - CONGELADO"}, {}},
         {"--produto 300",

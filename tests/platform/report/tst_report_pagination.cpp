@@ -249,11 +249,13 @@ void TestReportPagination::textsKeepToTheirRoom_data()
     QTest::addColumn<bool>("whole");
     QTest::addColumn<bool>("ellipsis");
     const QString longName = QStringLiteral("5 - CONTRATO 2026/0948 - DISTRIBUIDORA DE CARNES PAULISTA LTDA - ENTREGA PARCELADA EM 5 VEZES");
-    // The value frame is 25.4..87.4; the next element starts at 90 on the same line.
+    // The value frame is 25.4..87.4; the next caption's frame is 90..121, its
+    // text right-aligned in it: the room ends half a millimetre before that text
+    // (a negative roomRight below).
     QTest::newRow("long name cut before the next element")
-        << QStringLiteral("text ppValor left=25.4 top=0 width=62 height=3.4 field=VALOR") << longName << 25.4 << 89.5 << false << false;
+        << QStringLiteral("text ppValor left=25.4 top=0 width=62 height=3.4 field=VALOR") << longName << 25.4 << -1.0 << false << false;
     QTest::newRow("long name ended by an ellipsis")
-        << QStringLiteral("text ppValor left=25.4 top=0 width=62 height=3.4 field=VALOR ellipsis") << longName << 25.4 << 89.5 << false << true;
+        << QStringLiteral("text ppValor left=25.4 top=0 width=62 height=3.4 field=VALOR ellipsis") << longName << 25.4 << -1.0 << false << true;
     QTest::newRow("short name whole in its frame")
         << QStringLiteral("text ppValor left=25.4 top=0 width=62 height=3.4 field=VALOR ellipsis") << QStringLiteral("5 - CONTRATO CURTO")
         << 25.4 << 87.4 << true << false;
@@ -291,6 +293,11 @@ void TestReportPagination::textsKeepToTheirRoom()
     const Element &e = *r->element(QStringLiteral("ppValor"));
     TextMetrics metrics;
     const double width = metrics.width(e.font, t.text);
+    if (roomRight < 0) {
+        const Element &next = *r->element(QStringLiteral("ppVizinho"));
+        roomRight = next.left + next.width - metrics.width(next.font, next.caption) - 0.5;
+        QVERIFY(roomRight > 90 && roomRight < 110);
+    }
     // The ink stays in the room: from its left edge (left-aligned) or up to its right edge.
     const double inkLeft = e.align == Align::Right ? t.rect.right() - width : t.rect.left();
     QVERIFY2(inkLeft >= kMargin + roomLeft - 0.05, qPrintable(QStringLiteral("%1 starts at %2").arg(t.text).arg(inkLeft - kMargin)));
