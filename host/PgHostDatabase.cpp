@@ -46,8 +46,9 @@ QString pgName(const QString &flattened)
     return flattened.left(cut).toLower() + u'.' + flattened.mid(cut + 2).toLower();
 }
 
-// Dates are REAL day counts in the SQLite schema; their names tell them apart
-// from the other real numbers (weights, quantities).
+// Dates are day counts in the SQLite schema, declared DATE; a REAL column is
+// a date when its name says so, apart from the other real numbers (weights,
+// quantities).
 bool isDateColumn(const QString &name)
 {
     static const QRegularExpression re(QStringLiteral("(^|_)(DATA|VALIDADE)(_|$)"),
@@ -58,6 +59,8 @@ bool isDateColumn(const QString &name)
 QString pgType(const QString &name, const QString &sqliteType)
 {
     const QString t = sqliteType.toUpper();
+    if (t.startsWith(QLatin1String("DATE")) || t.startsWith(QLatin1String("TIMESTAMP")))
+        return QStringLiteral("timestamp");
     if (t.contains(QLatin1String("INT")) || t.contains(QLatin1String("NUM")))
         return QStringLiteral("numeric");
     if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")))
