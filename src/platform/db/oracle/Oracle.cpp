@@ -13,7 +13,6 @@
 #include <sqlite3.h>
 
 #include <cmath>
-#include <functional>
 
 namespace oracle {
 
@@ -170,8 +169,11 @@ QDateTime fromDayCount(double days)
         double days = std::nan("");
         QDateTime value;
     };
-    thread_local Slot recent[64];
-    Slot &slot = recent[std::hash<double>()(days) % 64];
+    // One slot per day: the days of any span of almost three years at once.
+    constexpr qint64 kSlots = 1024;
+    thread_local Slot recent[kSlots];
+    const qint64 day = qint64(std::floor(days));
+    Slot &slot = recent[((day % kSlots) + kSlots) % kSlots];
     if (slot.days == days)
         return slot.value;
     double whole = std::floor(days);
