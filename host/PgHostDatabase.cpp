@@ -46,9 +46,9 @@ QString pgName(const QString &flattened)
     return flattened.left(cut).toLower() + u'.' + flattened.mid(cut + 2).toLower();
 }
 
-// Dates are day counts in the SQLite schema, declared DATE or TIMESTAMP; a
-// date kept in a REAL column is told apart from the other real numbers
-// (weights, quantities) by its name.
+// Dates are day counts in the SQLite schema, declared DATE; a REAL column is
+// a date when its name says so, apart from the other real numbers (weights,
+// quantities).
 bool isDateColumn(const QString &name)
 {
     static const QRegularExpression re(QStringLiteral("(^|_)(DATA|VALIDADE)(_|$)"),
@@ -59,7 +59,7 @@ bool isDateColumn(const QString &name)
 QString pgType(const QString &name, const QString &sqliteType)
 {
     const QString t = sqliteType.toUpper();
-    if (t.contains(QLatin1String("DATE")) || t.contains(QLatin1String("TIME")))
+    if (t.startsWith(QLatin1String("DATE")) || t.startsWith(QLatin1String("TIMESTAMP")))
         return QStringLiteral("timestamp");
     if (t.contains(QLatin1String("INT")) || t.contains(QLatin1String("NUM")))
         return QStringLiteral("numeric");

@@ -10,7 +10,8 @@
 // time and the process CPU time (which waiting for a core does not inflate)
 // are printed with their ratios.
 //
-//   bench_statements [--labels 100000,1000000] [--dir DIR] [--runs N] [--summary-plans]
+//   bench_statements [--labels 100000,1000000] [--dir DIR] [--runs N] [--summary-plans] [--summary-sql]
+//                    [--only Q_Data,Q_Produto]
 //
 // Demo databases are generated once into DIR (default: the temp folder) as
 // est03_bench_N.db with seed 7 and "today" 20/05/2026.
@@ -142,6 +143,12 @@ void bareAggregate(sqlite3 *db, bool tableScan = false)
     sqlite3_finalize(st);
 }
 
+void printSql(const Query &q)
+{
+    const auto parsed = dbdetail::parseParams(q.sqlText());
+    std::printf("%s\n", qPrintable(oracle::rewrite(parsed.positional).sql));
+}
+
 void printPlan(sqlite3 *db, const Query &q)
 {
     const auto parsed = dbdetail::parseParams(q.sqlText());
@@ -185,7 +192,7 @@ void detailPreparation(const Query &master, const QString &detail, QStringList *
         *on << "P_QUEBRA_ENDERECAMENTO";
 }
 
-void benchDatabase(const QString &path, int runs, bool summaryPlans)
+void benchDatabase(const QString &path, int runs, bool summaryPlans, bool summarySql, const QStringList &only)
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK) {
@@ -211,6 +218,8 @@ void benchDatabase(const QString &path, int runs, bool summaryPlans)
                 "bare cpu", "ratio", "cpu ratio");
 
     for (const Summary &s : kSummaries) {
+        if (!only.isEmpty() && !only.contains(QLatin1String(s.name)))
+            continue;
         Query q(database);
         int rows = 0;
         // The bare aggregate right before, so that both see the same load.
@@ -230,6 +239,8 @@ void benchDatabase(const QString &path, int runs, bool summaryPlans)
         const double cpuRatio = t.cpu / bare.cpu;
         std::printf("  %-20s %8d %8.1f %9.1f %9.1f %8.1f %7.2fx %9.2fx%s\n", s.name, rows, t.wall, bare.wall, t.cpu,
                     bare.cpu, ratio, cpuRatio, std::max(ratio, cpuRatio) > 2 ? "  over 2x" : "");
+        if (summarySql)
+            printSql(q);
         if (summaryPlans)
             printPlan(db, q);
         if (rows == 0)
@@ -272,8 +283,10 @@ int main(int argc, char **argv)
     const QCommandLineOption dir("dir", "Folder of the demo databases.", "dir", QDir::tempPath());
     const QCommandLineOption runs("runs", "Timed runs per statement (best is kept).", "n", "3");
     const QCommandLineOption summaryPlans("summary-plans", "Print the query plan of each summary too.");
+    const QCommandLineOption summarySql("summary-sql", "Print each summary as SQLite runs it.");
+    const QCommandLineOption only("only", "Only these summaries, comma separated.", "names");
     parser.addHelpOption();
-    parser.addOptions({labels, dir, runs, summaryPlans});
+    parser.addOptions({labels, dir, runs, summaryPlans, summarySql, only});
     parser.process(app);
 
     for (const QString &n : parser.value(labels).split(',', Qt::SkipEmptyParts)) {
@@ -287,7 +300,8 @@ int main(int argc, char **argv)
             o.today = kToday;
             DemoData::generateFile(path, o);
         }
-        benchDatabase(path, std::max(1, parser.value(runs).toInt()), parser.isSet(summaryPlans));
+        benchDatabase(path, std::max(1, parser.value(runs).toInt()), parser.isSet(summaryPlans),
+                       parser.isSet(summarySql), parser.value(only).split(',', Qt::SkipEmptyParts));
     }
     return 0;
 }

@@ -33,8 +33,12 @@ void SetSqlSwitches(Query &query, const QStringList &names, bool on)
         const QString &e = on ? endOff : endOn;
         const QString &s2 = on ? startOn : startOff;
         const QString &e2 = on ? endOn : endOff;
+        // One pass, left to right: a switched block never holds another
+        // start marker, so the search goes on after it.
+        QString out;
+        qsizetype from = 0;
         for (;;) {
-            const qsizetype sAt = t.indexOf(s, 0, Qt::CaseSensitive);
+            const qsizetype sAt = t.indexOf(s, from, Qt::CaseSensitive);
             if (sAt < 0)
                 break;
             // The end marker is looked for after the start marker: a stray end
@@ -43,12 +47,20 @@ void SetSqlSwitches(Query &query, const QStringList &names, bool on)
             if (eAt < 0)
                 break;
             const qsizetype blockEnd = eAt + e.size();
+            if (out.isEmpty())
+                out.reserve(t.size() + t.size() / 8);
             QString block = t.mid(sAt, blockEnd - sAt);
             block = ReplaceAll(block, s, s2);
             block = ReplaceAll(block, e, e2);
             block = on ? ReplaceAll(block, QStringLiteral("::"), QStringLiteral(":"))
                        : ReplaceAll(block, QStringLiteral(":"), QStringLiteral("::"));
-            t = t.left(sAt) + block + t.mid(blockEnd);
+            out += QStringView(t).mid(from, sAt - from);
+            out += block;
+            from = blockEnd;
+        }
+        if (from > 0) {
+            out += QStringView(t).mid(from);
+            t = out;
         }
     }
     query.setSqlText(t);

@@ -105,9 +105,14 @@ QList<QByteArray> arguments(const QByteArray &s, int open, int *end)
     return {};
 }
 
-// The argument that carries the type of the call, or -1.
-int typingArgument(const QByteArray &name, int count)
+// The argument that carries the type of the call, or -1. The dialect calls
+// its own builtins ORA_NAME and writes NVL as COALESCE where that is exact.
+int typingArgument(QByteArray name, int count)
 {
+    if (name.startsWith("ORA_"))
+        name = name.mid(4);
+    if (name == "COALESCE")
+        return count >= 1 ? 0 : -1;
     if (name == "DECODE")
         return count >= 3 ? 2 : -1;
     if (name == "NVL")

@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/oracle/Oracle.h"
 
+#include <cmath>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -414,6 +415,25 @@ private slots:
         QFETCH(double, days);
         QCOMPARE(oracle::toDayCount(when), days);
         QCOMPARE(oracle::fromDayCount(days), when);
+    }
+
+    // Rows repeat the same dates, interleaved: every count read again after
+    // many others still gives its own date and time.
+    void dayCountsReadAgain()
+    {
+        const QDate epoch(1899, 12, 30);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int i = 0; i < 500; ++i) {
+                const double days = 46000 + i * 0.25 + (i % 7 == 0 ? 0.5 : 0.0);
+                const qint64 ms = qint64((days - std::floor(days)) * 86400000.0);
+                const QDateTime expected(epoch.addDays(qint64(std::floor(days))),
+                                         QTime::fromMSecsSinceStartOfDay(int(ms)));
+                QCOMPARE(oracle::fromDayCount(days), expected);
+                QCOMPARE(oracle::fromDayCount(-days), QDateTime(epoch.addDays(qint64(std::floor(-days))),
+                                                                 QTime::fromMSecsSinceStartOfDay(int(
+                                                                     (-days - std::floor(-days)) * 86400000.0))));
+            }
+        }
     }
 
     // LIKE becomes GLOB with a translated pattern: the rows must be those of

@@ -228,6 +228,43 @@ private slots:
         QCOMPARE(errorOf([&] { q.value("NOPE"); }), QStringLiteral("Field 'NOPE' not found"));
     }
 
+    // A DATE column stays a date through the calls the statements wrap it
+    // in, as the dialect writes them for SQLite.
+    void dateColumnsThroughCalls_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime noon(QDate(2024, 3, 15), QTime(12, 0));
+        const QDateTime midnight(QDate(2024, 3, 15), QTime(0, 0));
+        QTest::newRow("column") << "SELECT D X FROM T" << noon;
+        QTest::newRow("TRUNC") << "SELECT TRUNC(T.D) X FROM T" << midnight;
+        QTest::newRow("NVL") << "SELECT NVL(T.D, T.E) X FROM T" << noon;
+        QTest::newRow("DECODE") << "SELECT DECODE(T.K, 1, T.D, T.E) X FROM T" << noon;
+        QTest::newRow("DECODE of a parameter") << "SELECT DECODE(:F, 1, T.D, NULL) X FROM T" << noon;
+        QTest::newRow("NVL of a function value") << "SELECT NVL(TRUNC(T.D), T.E) X FROM T" << midnight;
+        QTest::newRow("MAX") << "SELECT MAX(T.D) X FROM T" << noon;
+        QTest::newRow("TRUNC in a union grouped outside")
+            << "SELECT X, COUNT(*) N FROM (SELECT TRUNC(D) X FROM T UNION ALL SELECT TRUNC(E) X FROM T) "
+               "GROUP BY X ORDER BY X DESC"
+            << midnight;
+    }
+    void dateColumnsThroughCalls()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QDateTime, expected);
+        QCOMPARE(sqlite3_exec(m_handle, "CREATE TABLE T (K INTEGER, D DATE, E DATE); "
+                                        "INSERT INTO T VALUES (1, 45366.5, 45000)",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        Query q(*m_db);
+        q.setSqlText(sql);
+        if (q.hasParam("F"))
+            q.setParam("F", 1);
+        q.open();
+        QCOMPARE(q.value("X").typeId(), QMetaType::QDateTime);
+        QCOMPARE(q.value("X").toDateTime(), expected);
+    }
+
     void closedQueryRefusesFields()
     {
         Query q(*m_db);

@@ -330,6 +330,10 @@ std::optional<QString> decode(const std::vector<Arg> &a, const QString &function
     const size_t n = a.size();
     if (n < 3)
         return std::nullopt;
+    // A column as the first result stays in the call: the call is seen
+    // through to the column's declared type (a DATE column gives dates).
+    if (a[2].kind == Arg::Atom && !a[2].constant)
+        return std::nullopt;
     const Arg &e = a[0];
     bool numeric = false;
     if (a[1].kind == Arg::Number)

@@ -161,6 +161,21 @@ QDateTime fromDayCount(double days)
 {
     if (!std::isfinite(days) || std::fabs(days) > 1e7)
         return QDateTime();
+    // A local QDateTime asks the C library for the zone on construction, and
+    // glibc checks the zone file on every call: a result set repeats the same
+    // few dates in every row, so recent conversions are kept per thread.
+    struct Slot
+    {
+        double days = std::nan("");
+        QDateTime value;
+    };
+    // One slot per day: the days of any span of almost three years at once.
+    constexpr qint64 kSlots = 1024;
+    thread_local Slot recent[kSlots];
+    const qint64 day = qint64(std::floor(days));
+    Slot &slot = recent[((day % kSlots) + kSlots) % kSlots];
+    if (slot.days == days)
+        return slot.value;
     double whole = std::floor(days);
     qint64 ms = qint64(std::llround((days - whole) * 86400000.0));
     if (ms >= 86400000) {
@@ -168,7 +183,9 @@ QDateTime fromDayCount(double days)
         ms -= 86400000;
     }
     const QDate date = kEpoch.addDays(qint64(whole));
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
+    slot.value = QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
+    slot.days = days;
+    return slot.value;
 }
 
 const QStringList &schemas()
