@@ -19,6 +19,7 @@
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/RadioGroup.h"
+#include "platform/ui/RegionalSettings.h"
 #include "report/estoque_geral/EstoqueGeralRun.h"
 #include "report/estoque_geral/TF_REstoqueGeral.h"
 #include "report/output/TF_Preview.h"
@@ -100,6 +101,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Numbers and dates as the plug-in shows them.
+    RegionalSettings::apply();
     const QStringList args = app.arguments();
     const auto option = [&](const char *name, const QString &fallback) {
         const qsizetype i = args.indexOf(QLatin1String(name));

@@ -217,9 +217,12 @@ QString ReportGenerator::Impl::outlineText(const Prepared *header, const QString
         std::stable_sort(texts.begin(), texts.end(), [](const Placed *a, const Placed *b) {
             return a->top + 0.5 < b->top || (qAbs(a->top - b->top) <= 0.5 && a->left < b->left);
         });
+        // The group's own line: a header that also carries the column captions
+        // under it ("Qtde Caixas", "Quilos") is named by its first line only.
         QStringList parts;
         for (const Placed *pl : texts)
-            parts << pl->text.simplified();
+            if (pl->top <= texts.front()->top + 1.5)
+                parts << pl->text.simplified();
         const QString text = parts.join(QLatin1Char(' ')).simplified();
         if (!text.isEmpty())
             return text;

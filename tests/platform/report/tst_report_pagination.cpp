@@ -385,6 +385,7 @@ report tst pipeline=main
     header ppGroupHeaderBand1 height=8
       label ppLabel7 left=4.8 top=1 caption="Linha" size=10 bold
       text ppDBText1 left=16.4 top=1 width=180 field=DESCRICAO_LINHA size=10 bold
+      label ppColuna left=20 top=5 caption="Qtde Caixas" size=8
   group grpProduto field=CODIGO_PRODUTO
     header ppGroupHeaderBand2 height=0
   detail ppDetailBand1 height=4
@@ -401,6 +402,7 @@ report tst pipeline=main
     for (const OutlineNode &n : m->outline.children)
         if (!n.isPage)
             top << n.text;
+    // The column captions under the group's line are not part of its name.
     QCOMPARE(top, (QStringList{"Linha 1 TRASEIRO", "Linha 2 DIANTEIRO"}));
     // A group whose header prints nothing is named by its value.
     QStringList inner;
