@@ -41,7 +41,8 @@ private slots:
     void oracleSemanticsOnAnEmptyDatabase()
     {
         const QString db = newDb("new.db");
-        const Run r = run({db, "SELECT DECODE(NULL,NULL,'a','b') D, TO_CHAR(1,'09') C, 7/2 Q, "
+        // A fixed clock: SYSDATE - 1.5 falls two calendar days back only before noon.
+        const Run r = run({"--now", "15/12/2026 09:00:00", db, "SELECT DECODE(NULL,NULL,'a','b') D, TO_CHAR(1,'09') C, 7/2 Q, "
                                "TRUNC(SYSDATE) - TRUNC(SYSDATE - 1.5) N, NVL('', 'x') E FROM DUAL"});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, QStringLiteral("D\tC\tQ\tN\tE\na\t 01\t3.5\t2\tx\n"));
