@@ -34,12 +34,12 @@ void installSubstitutions()
 
 struct FontEntry
 {
-    FontSpec spec;
+    FontSpec font;
     QFontMetricsF metrics;
     std::array<double, 256> latin1{};   // advance of each Latin-1 letter, filled on first use
     bool hasLatin1 = false;
 
-    FontEntry(const FontSpec &s, const QFontMetricsF &m) : spec(s), metrics(m) {}
+    FontEntry(const FontSpec &s, const QFontMetricsF &m) : font(s), metrics(m) {}
 
     // Sum of the letters' advances, or -1 for a text outside Latin-1.
     double quickWidth(const QString &text)
@@ -143,10 +143,10 @@ struct TextMetrics::Impl
 
     FontEntry &entry(const FontSpec &f)
     {
-        if (last && last->spec == f)
+        if (last && last->font == f)
             return *last;
         for (const auto &e : cache)
-            if (e->spec == f) {
+            if (e->font == f) {
                 last = e.get();
                 return *last;
             }
