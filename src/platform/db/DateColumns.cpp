@@ -220,7 +220,7 @@ QByteArray seeThrough(const QByteArray &sql)
     return s;
 }
 
-QList<bool> declared(sqlite3 *db, sqlite3_stmt *st, const QByteArray &sql, const std::function<QByteArray()> &makeProbe)
+QList<bool> declared(sqlite3 *db, sqlite3_stmt *st, const QByteArray &sql)
 {
     const int cols = sqlite3_column_count(st);
     QList<bool> dates(cols, false);
@@ -239,7 +239,7 @@ QList<bool> declared(sqlite3 *db, sqlite3_stmt *st, const QByteArray &sql, const
     auto it = cache.constFind(sql);
     if (it == cache.constEnd()) {
         QList<bool> seen(cols, false);
-        const QByteArray probe = makeProbe ? makeProbe() : seeThrough(sql);
+        const QByteArray probe = seeThrough(sql);
         if (probe != sql) {
             sqlite3_stmt *p = nullptr;
             if (sqlite3_prepare_v2(db, probe.constData(), int(probe.size()), &p, nullptr) == SQLITE_OK && p

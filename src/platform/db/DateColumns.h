@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QList>
 
-#include <functional>
-
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -19,12 +17,8 @@ struct sqlite3_stmt;
 namespace DateColumns
 {
 // One flag per result column of st (whose text is sql): declared DATE or
-// TIMESTAMP, directly or through the calls above. The dialect writes some of
-// those calls as native expressions, which cannot be seen through; probe,
-// when given, makes the copy from the statement as written in Oracle's
-// dialect instead (seeThrough of that text, then rewritten).
-QList<bool> declared(sqlite3 *db, sqlite3_stmt *st, const QByteArray &sql,
-                     const std::function<QByteArray()> &probe = {});
+// TIMESTAMP, directly or through the calls above.
+QList<bool> declared(sqlite3 *db, sqlite3_stmt *st, const QByteArray &sql);
 
 // The copy of sql with every type-keeping call replaced by its argument
 // (only where that argument is a plain column); sql itself when there is none.

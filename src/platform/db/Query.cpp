@@ -376,22 +376,7 @@ void Query::runStatements(bool keepRows, int *changes)
             // selected back.
             QList<bool> dates;
             if (collect) {
-                // A single statement is seen through as written, before the
-                // rewrite turned DECODE or NVL into expressions.
-                std::function<QByteArray()> probe;
-                if (!rw.block)
-                    probe = [&] {
-                        const QByteArray oracleText = d->parsed.positional.toUtf8();
-                        const QByteArray seen = DateColumns::seeThrough(oracleText);
-                        if (seen == oracleText)
-                            return QByteArray(text, int(next - text));
-                        try {
-                            return oracle::rewrite(QString::fromUtf8(seen)).sql.toUtf8();
-                        } catch (const DatabaseError &) {
-                            return QByteArray(text, int(next - text));   // no dates seen through
-                        }
-                    };
-                dates = DateColumns::declared(h, g.stmt, QByteArray(text, int(next - text)), probe);
+                dates = DateColumns::declared(h, g.stmt, QByteArray(text, int(next - text)));
                 d->fields.clear();
                 d->fieldIndex.clear();
                 d->rows.clear();
