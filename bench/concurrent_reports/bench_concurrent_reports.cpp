@@ -7,7 +7,7 @@
 //
 //   bench_concurrent_reports [--labels N] [--runs N]     default: 3000 labels, 16 runs
 
-#include "platform/db/PgConnection.h"
+#include "support/ConcurrentRuns.h"
 #include "support/PgCluster.h"
 
 #include <QCoreApplication>
@@ -16,9 +16,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <atomic>
 #include <cstdio>
-#include <thread>
 
 namespace
 {
@@ -31,31 +29,6 @@ QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Runs every argument list into NAME-i.csv, one after another or all at once;
-// the exit codes in order.
-QList<int> runAll(const QList<QStringList> &runs, const QTemporaryDir &dir, const QString &name, bool atOnce)
-{
-    QList<int> codes;
-    std::vector<std::unique_ptr<QProcess>> procs;
-    for (qsizetype i = 0; i < runs.size(); ++i) {
-        auto p = std::make_unique<QProcess>();
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(bin(QStringLiteral("est03-report")),
-                 runs[i] + QStringList{"--csv", dir.filePath(QStringLiteral("%1-%2.csv").arg(name).arg(i))});
-        if (!atOnce) {
-            p->waitForFinished(-1);
-            codes << (p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1);
-        }
-        procs.push_back(std::move(p));
-    }
-    if (atOnce)
-        for (auto &p : procs) {
-            p->waitForFinished(-1);
-            codes << (p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1);
-        }
-    return codes;
 }
 } // namespace
 
@@ -92,57 +65,22 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    PGconn *c = dbdetail::pg::connect(cluster.uri());
-    const QStringList sifs = dbdetail::pg::scalar(c, "SELECT string_agg(DISTINCT codigo_sif::text, ',') "
-                                                     "FROM nuvra.v_posicao_etiqueta WHERE codigo_sif IS NOT NULL")
-                                 .split(u',');
-    dbdetail::pg::disconnect(c);
-    const QList<int> breaks = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 0};
-    QList<QStringList> runs;
-    for (int i = 0; i < runsWanted; ++i) {
-        QStringList a{"--db", cluster.uri(), "--quebra", QString::number(breaks[i % breaks.size()])};
-        const int mask = i % 15 + 1;
-        for (int k = 0; k < 4 && k < sifs.size(); ++k)
-            if (mask & (1 << k))
-                a << "--sif" << sifs[k];
-        runs << a;
-    }
+    const QList<QStringList> runs =
+        ConcurrentRuns::runArguments(cluster.uri(), ConcurrentRuns::sifsOf(cluster.uri()), runsWanted);
+    const QString report = bin(QStringLiteral("est03-report"));
 
     QElapsedTimer timer;
     timer.start();
-    const QList<int> alone = runAll(runs, dir, QStringLiteral("alone"), false);
+    const QList<int> alone = ConcurrentRuns::runAll(report, runs, dir.path(), QStringLiteral("alone"), false);
     const double sequential = timer.elapsed() / 1000.0;
 
-    std::atomic<bool> stop = false;
-    std::atomic<int> written = 0;
-    std::thread writer([&] {
-        try {
-            PGconn *w = dbdetail::pg::connect(cluster.uri());
-            for (int n = 0; !stop; ++n) {
-                dbdetail::pg::exec(w, "INSERT INTO nuvra.v_posicao_etiqueta SELECT id + 10000000 + $1, tipo, tipo_classificacao, "
-                                      "0, 0, liberado_entrada, liberado_saida, bloqueado, data_producao, data_etiqueta, NULL, "
-                                      "data_validade, codigo_produto, sequencial_produto, descricao_produto, sequencial_linha, "
-                                      "codigo_almoxarifado, id_camara, id_ordem_venda, 99999, especie_movimento, id_tipo_conservacao, "
-                                      "peso, quantidade, numero_caixa, codigo_material, id_tabela_pcp, id_item_tabela_pcp, "
-                                      "id_nomenclatura_abate, id_qualidade_carcaca, id_endereco_almoxarifado, id_pallet "
-                                      "FROM nuvra.v_posicao_etiqueta WHERE id = (SELECT min(id) FROM nuvra.v_posicao_etiqueta)",
-                                   {n});
-                if (n % 2 == 1)
-                    dbdetail::pg::exec(w, "UPDATE nuvra.v_posicao_etiqueta SET expedido = 1, data_movimentacao_saida = "
-                                          "localtimestamp WHERE id = 10000000 + (SELECT min(id) FROM nuvra.v_posicao_etiqueta) + $1",
-                                       {n - 1});
-                ++written;
-            }
-            dbdetail::pg::disconnect(w);
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "writer: %s\n", e.what());
-        }
-    });
+    ConcurrentRuns::LabelWriter writer(cluster.uri());
     timer.restart();
-    const QList<int> together = runAll(runs, dir, QStringLiteral("together"), true);
+    const QList<int> together = ConcurrentRuns::runAll(report, runs, dir.path(), QStringLiteral("together"), true);
     const double concurrent = timer.elapsed() / 1000.0;
-    stop = true;
-    writer.join();
+    const int written = writer.stop();
+    if (!writer.error().isEmpty())
+        std::fprintf(stderr, "writer: %s\n", qPrintable(writer.error()));
 
     int differ = 0;
     for (qsizetype i = 0; i < runs.size(); ++i)
@@ -154,7 +92,7 @@ int main(int argc, char **argv)
     std::printf("labels %d, runs %d\n", labels, n);
     std::printf("one after another:          %7.1f s  %7.1f reports/min\n", sequential, n * 60.0 / sequential);
     std::printf("all at once, with a writer: %7.1f s  %7.1f reports/min  (%d labels written meanwhile)\n", concurrent,
-                n * 60.0 / concurrent, int(written));
+                n * 60.0 / concurrent, written);
     std::printf("runs whose rows differ: %d\n", differ);
     return differ == 0 ? 0 : 1;
 }

@@ -5,7 +5,7 @@
 // Each concurrent run must give exactly the rows it gave alone. The time of
 // both passes is printed (reports per minute); it is measured, not asserted.
 
-#include "platform/db/PgConnection.h"
+#include "support/ConcurrentRuns.h"
 #include "support/PgCluster.h"
 
 #include <QElapsedTimer>
@@ -13,8 +13,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <atomic>
-#include <thread>
 
 namespace
 {
@@ -40,28 +38,9 @@ class TstConcurrentReports : public QObject
     QTemporaryDir m_dir;
     QList<QStringList> m_args;
 
-    // Starts every run of `indexes` at once into files NAME-i.csv and waits.
     QList<int> runAll(const QString &name, bool atOnce)
     {
-        QList<int> codes;
-        std::vector<std::unique_ptr<QProcess>> procs;
-        for (int i = 0; i < kRuns; ++i) {
-            auto p = std::make_unique<QProcess>();
-            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p->start(bin("est03-report"), m_args[i] + QStringList{"--csv", m_dir.filePath(QStringLiteral("%1-%2.csv").arg(name).arg(i))});
-            if (!atOnce) {
-                p->waitForFinished(300000);
-                codes << (p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1);
-            }
-            procs.push_back(std::move(p));
-        }
-        if (atOnce) {
-            for (auto &p : procs) {
-                p->waitForFinished(600000);
-                codes << (p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1);
-            }
-        }
-        return codes;
+        return ConcurrentRuns::runAll(bin("est03-report"), m_args, m_dir.path(), name, atOnce);
     }
 
 private slots:
@@ -80,24 +59,11 @@ private slots:
         QVERIFY2(gen.exitCode() == 0, gen.readAllStandardError().constData());
 
         // Sixteen different runs: subsets of the plant's SIFs, a break each.
-        PGconn *c = dbdetail::pg::connect(m_cluster.uri());
-        const QStringList sifs = dbdetail::pg::scalar(c, "SELECT string_agg(DISTINCT codigo_sif::text, ',') "
-                                                         "FROM nuvra.v_posicao_etiqueta WHERE codigo_sif IS NOT NULL")
-                                     .split(u',');
-        dbdetail::pg::disconnect(c);
+        const QStringList sifs = ConcurrentRuns::sifsOf(m_cluster.uri());
         QVERIFY2(sifs.size() >= 4, qPrintable(sifs.join(u',')));
-        const QList<int> breaks = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 0};
-        for (int i = 0; i < kRuns; ++i) {
-            QStringList args{"--db", m_cluster.uri(), "--quebra", QString::number(breaks[i])};
-            const int mask = i % 15 + 1;
-            for (int k = 0; k < 4; ++k)
-                if (mask & (1 << k))
-                    args << "--sif" << sifs[k];
-            // The last run has a second IN-list of its own.
-            if (i == kRuns - 1)
-                args << "--especie" << "PRD";
-            m_args << args;
-        }
+        m_args = ConcurrentRuns::runArguments(m_cluster.uri(), sifs, kRuns);
+        // The last run has a second IN-list of its own.
+        m_args.last() << "--especie" << "PRD";
     }
 
     void concurrentRunsGetTheirOwnRows()
@@ -110,38 +76,12 @@ private slots:
         QVERIFY(!alone.contains(-1) && !alone.contains(2));
 
         // Another session inserts labels of a SIF no run asks for, and ships them.
-        std::atomic<bool> stop = false;
-        std::atomic<int> written = 0;
-        QString writerError;
-        std::thread writer([&] {
-            try {
-                PGconn *w = dbdetail::pg::connect(m_cluster.uri());
-                for (int n = 0; n < 100000 && !stop; ++n) {
-                    dbdetail::pg::exec(w, "INSERT INTO nuvra.v_posicao_etiqueta SELECT id + 10000000 + $1, tipo, tipo_classificacao, "
-                                          "0, 0, liberado_entrada, liberado_saida, bloqueado, data_producao, data_etiqueta, NULL, "
-                                          "data_validade, codigo_produto, sequencial_produto, descricao_produto, sequencial_linha, "
-                                          "codigo_almoxarifado, id_camara, id_ordem_venda, 99999, especie_movimento, id_tipo_conservacao, "
-                                          "peso, quantidade, numero_caixa, codigo_material, id_tabela_pcp, id_item_tabela_pcp, "
-                                          "id_nomenclatura_abate, id_qualidade_carcaca, id_endereco_almoxarifado, id_pallet "
-                                          "FROM nuvra.v_posicao_etiqueta WHERE id = (SELECT min(id) FROM nuvra.v_posicao_etiqueta)",
-                                       {n});
-                    if (n % 2 == 1)
-                        dbdetail::pg::exec(w, "UPDATE nuvra.v_posicao_etiqueta SET expedido = 1, data_movimentacao_saida = "
-                                              "localtimestamp WHERE id = 10000000 + (SELECT min(id) FROM nuvra.v_posicao_etiqueta) + $1",
-                                           {n - 1});
-                    ++written;
-                }
-                dbdetail::pg::disconnect(w);
-            } catch (const std::exception &e) {
-                writerError = QString::fromUtf8(e.what());
-            }
-        });
+        ConcurrentRuns::LabelWriter writer(m_cluster.uri());
         timer.restart();
         const QList<int> together = runAll("together", true);
         const qint64 concurrentMs = timer.elapsed();
-        stop = true;
-        writer.join();
-        QVERIFY2(writerError.isEmpty(), qPrintable(writerError));
+        const int written = writer.stop();
+        QVERIFY2(writer.error().isEmpty(), qPrintable(writer.error()));
         QVERIFY(written > 0);
         QCOMPARE(together, alone);
 
