@@ -10,6 +10,4 @@ target_link_libraries(est03_hostsession PUBLIC est03_hostdb est03_db SQLite::SQL
 add_executable(est03-host ${CMAKE_CURRENT_LIST_DIR}/app/main.cpp)
 target_include_directories(est03-host PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
 target_link_libraries(est03-host PRIVATE est03_hostsession est03_hostdb est03_db Qt6::Widgets SQLite::SQLite3)
-if(TARGET EST03)
-  add_dependencies(est03-host EST03)
-endif()
+add_dependencies(est03-host EST03)

@@ -10,6 +10,4 @@ est03_add_qtest(tst_demo_plant SOURCES tst_demo_plant.cpp LIBS est03_hostdb)
 est03_add_qtest(tst_host_session SOURCES tst_host_session.cpp
   LIBS est03_hostsession est03_hostdb est03_db Qt6::Widgets SQLite::SQLite3)
 target_include_directories(tst_host_session PRIVATE ${PROJECT_SOURCE_DIR}/src)
-if(TARGET EST03)
-  add_dependencies(tst_host_session EST03)
-endif()
+add_dependencies(tst_host_session EST03)

@@ -28,11 +28,11 @@ const QHash<QString, QString> &masters()
 {
     static const QHash<QString, QString> m = [] {
         QHash<QString, QString> h;
-        for (const QString &s : {"Q_Linha", "Q_Contrato", "Q_Data", "Q_DataEmbalagem", "Q_Produto",
+        for (const char *s : {"Q_Linha", "Q_Contrato", "Q_Data", "Q_DataEmbalagem", "Q_Produto",
                                  "Q_Rastreabilidade", "Q_Grupo", "Q_TipoConservacao",
                                  "Q_LoteSeparacao", "Q_Almoxarifado"}) {
-            h.insert(QString(s) + "Ana", s);
-            h.insert(QString(s) + "AnaEnderecadas", s);
+            h.insert(QString(s) + "Ana", QString(s));
+            h.insert(QString(s) + "AnaEnderecadas", QString(s));
         }
         h.insert("Q_CamaraAna", "Q_Camara");
         h.insert("Q_NomenclaturaAna", "Q_Nomenclatura");
