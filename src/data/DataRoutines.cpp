@@ -1,38 +1,9 @@
 #include "data/DataRoutines.h"
 
+#include "data/Codes.h"
+
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-
-#include <QLocale>
-
-#include <cmath>
-
-namespace {
-
-// The key's text form: whole numbers without decimals, other numbers with the
-// locale's decimal separator, dates as dd/mm/yyyy.
-QString keyText(const QVariant &key)
-{
-    switch (key.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double v = key.toDouble();
-        if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
-            return QString::number(qint64(v));
-        QString t = QString::number(v, 'g', 15);
-        t.replace(QLatin1Char('.'), QLocale().decimalPoint());
-        return t;
-    }
-    case QMetaType::QDate:
-        return key.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case QMetaType::QDateTime:
-        return key.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
-    default:
-        return key.toString();
-    }
-}
-
-} // namespace
 
 QString CompanyName(Database &db, double codigoEmpresa)
 {
@@ -87,7 +58,7 @@ QVariant LookupValue(Database &db, const QString &table, const QString &column, 
              + keyColumn + QStringLiteral(" = :1"));
     if (!extraCondition.isEmpty())
         q.addSql(QStringLiteral("AND (") + extraCondition + QStringLiteral(")"));
-    q.setParam(QStringLiteral("1"), keyText(key));
+    q.setParam(QStringLiteral("1"), codes::keyText(key));
     q.open();
     if (q.eof())
         return QVariant();

@@ -8,7 +8,7 @@
 // fixture's user may see companies 1 and 2; the product register of the
 // fixture's five products.
 
-#include "StatementFixture.h"
+#include "support/StatementFixture.h"
 
 #include "platform/db/Query.h"
 

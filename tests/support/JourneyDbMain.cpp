@@ -2,8 +2,8 @@
 // statement fixture with the journeys' labels) to a file, so that scripts can
 // run the tools over the same labels as the tests (scripts/equivalence).
 
-#include "report/estoque_geral/JourneyData.h"
-#include "report/estoque_geral/StatementFixture.h"
+#include "support/JourneyData.h"
+#include "support/StatementFixture.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "StatementFixture.h"
+#include "support/StatementFixture.h"
 
 #include "host/HostDatabase.h"
 #include "data/SqlSwitches.h"
@@ -21,11 +21,16 @@ double dc(const QDateTime &t)
 // One label of the position view, with the values most labels share.
 struct Label
 {
+    Label(int id, int product, QVariant chamber, QVariant weight = 20.0, int pieces = 1)
+        : id(id), product(product), chamber(std::move(chamber)), weight(std::move(weight)), pieces(pieces)
+    {
+    }
+
     int id;
     int product;                 // 1..5, see kProducts
     QVariant chamber;            // ID_CAMARA
-    QVariant weight = 20.0;
-    int pieces = 1;
+    QVariant weight;
+    int pieces;
     QDateTime produced = StatementFixture::at(10, 5, 0);
     QDateTime labelled = StatementFixture::at(10, 5, 8);
     int warehouse = 10;

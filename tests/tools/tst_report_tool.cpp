@@ -2,8 +2,8 @@
 // --help, alone and with others, read back from the CSV rows and from the
 // filter texts that the PDF header prints (pdftotext).
 
-#include "../report/estoque_geral/JourneyData.h"
-#include "../report/estoque_geral/StatementFixture.h"
+#include "support/JourneyData.h"
+#include "support/StatementFixture.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -4,7 +4,7 @@
 // standard error and leaves no output: an earlier file stays byte for byte.
 
 #include "LockedFolder.h"
-#include "StatementFixture.h"
+#include "support/StatementFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -212,7 +212,6 @@ void tst_ReportToolFailures::failureInTheFormFailsTheRun_data()
     // The address field is on offer with the chamber-and-address break only.
     QTest::newRow("unknown address") << "" << QStringList{"--quebra", "14", "--endereco", "999"}
                                      << "Endereço inválido ou não cadastrado.";
-    QTest::newRow("unreadable SIF") << "" << QStringList{"--sif", "100", "--sif", "abc"} << "Campo Inválido: abc";
     QTest::newRow("production period backwards")
         << "" << QStringList{"--producao", "10/05/2026:01/05/2026"} << "Período de Produção inválido!";
 }
@@ -252,6 +251,25 @@ void tst_ReportToolFailures::commandLine_data()
     QTest::newRow("days 0:inf") << QStringList{"--quebra", "0", "--dias", "0:inf"} << 2 << "--dias takes a whole number";
     QTest::newRow("no classes") << QStringList{"--quebra", "0", "--classes", ""} << 2 << "--classes takes one or more";
     QTest::newRow("days 0:30") << QStringList{"--quebra", "0", "--dias", "0:30"} << 0 << "";
+    // What a code cannot be is refused before the database is opened, so
+    // alike on every engine: no number read by one and refused by the other.
+    for (const char *engine : {"sqlite", "postgresql"}) {
+        const QString on = QStringLiteral(" on %1").arg(QLatin1String(engine));
+        auto row = [&](const char *name) { return qPrintable(QLatin1String(name) + on); };
+        QTest::newRow(row("unreadable SIF")) << QStringList{"--quebra", "0", "--sif", "100", "--sif", "abc", engine} << 2
+                                             << "--sif takes a whole number of at most 15 digits, not \"abc\"";
+        QTest::newRow(row("SIF NaN")) << QStringList{"--quebra", "0", "--sif", "NaN", engine} << 2
+                                      << "--sif takes a whole number";
+        QTest::newRow(row("SIF inf")) << QStringList{"--quebra", "0", "--sif", "inf", engine} << 2
+                                      << "--sif takes a whole number";
+        QTest::newRow(row("lot with decimals")) << QStringList{"--quebra", "0", "--lote", "24,5", engine} << 2
+                                                << "--lote takes a whole number";
+        QTest::newRow(row("mix of 16 digits")) << QStringList{"--quebra", "0", "--mix", "1234567890123456", engine} << 2
+                                               << "--mix takes a whole number of at most 15 digits";
+        QTest::newRow(row("largest 64-bit company"))
+            << QStringList{"--quebra", "0", "--empresa", "9223372036854775807", engine} << 2
+            << "--empresa takes a whole number of at most 15 digits";
+    }
 }
 
 void tst_ReportToolFailures::commandLine()
@@ -260,9 +278,18 @@ void tst_ReportToolFailures::commandLine()
     QFETCH(int, status);
     QFETCH(QString, stderrHas);
 
+    // A last argument naming an engine picks the database: the fixture, or a
+    // PostgreSQL server that is not there (the refusal comes before any connection).
+    QString db = m_db;
+    if (args.last() == QLatin1String("sqlite")) {
+        args.removeLast();
+    } else if (args.last() == QLatin1String("postgresql")) {
+        args.removeLast();
+        db = QStringLiteral("postgresql:///est03?host=/nonexistent-est03-socket-folder");
+    }
     QTemporaryDir outDir;
     const QString target = outDir.filePath(QStringLiteral("report.csv"));
-    const Result r = runTool(QStringList{QStringLiteral("--db"), m_db, QStringLiteral("--csv"), target} + args);
+    const Result r = runTool(QStringList{QStringLiteral("--db"), db, QStringLiteral("--csv"), target} + args);
     QVERIFY2(r.status == status, qPrintable(QStringLiteral("status %1: %2").arg(r.status).arg(r.err)));
     QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
     QCOMPARE(QFileInfo::exists(target), status == 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/estoque_geral/EstoqueGeralBreaks.h"
+
 #include <QString>
 #include <map>
 #include <memory>
@@ -7,8 +9,7 @@
 
 class Database;
 class EstoqueGeralPreparation;
-class QWidget;
-struct EstoqueGeralRunState;
+struct EstoqueGeralRunValues;
 namespace report
 {
 class Report;
@@ -18,24 +19,19 @@ class QueryPipeline;
 
 // The fifteen report layouts of EST03: the template of each break bound to
 // its statements, and the print-time handlers. The page header of each layout
-// writes the filter summary; the detail band decides and refreshes the label
-// lists. Templates load on first use and are kept.
+// writes the filter summary of the run being printed; the detail band decides
+// and refreshes the label lists. Templates load on first use and are kept.
 class EstoqueGeralLayouts
 {
 public:
-    // form: the EST03 window, whose controls are the filters shown.
-    EstoqueGeralLayouts(QWidget &form, const EstoqueGeralRunState &state, Database &db,
-                        EstoqueGeralPreparation &statements);
+    // The run values printed are those of the statements' current run.
+    EstoqueGeralLayouts(Database &db, EstoqueGeralPreparation &statements);
     ~EstoqueGeralLayouts();
     EstoqueGeralLayouts(const EstoqueGeralLayouts &) = delete;
     EstoqueGeralLayouts &operator=(const EstoqueGeralLayouts &) = delete;
 
-    // Report name and report of a break (0..15); the report is null while
-    // the break has no layout. The chamber-and-address break takes the
-    // layout chosen in rgTipoRelatorio.
-    static QString reportName(int quebra);
-    static bool hasLayout(int quebra);
-    report::Report *reportOf(int quebra);
+    // The report a break prints in a report kind.
+    report::Report &reportOf(EstoqueGeralBreak quebra, bool analitico);
 
     void ppHeaderBand1BeforePrint(report::PrintContext &ctx);   // ppReport_Contrato
     void ppHeaderBand2BeforePrint(report::PrintContext &ctx);   // ppReport_Linha
@@ -67,17 +63,16 @@ public:
     void ppDetailBand35BeforePrint(report::PrintContext &ctx);
     void ppDetailBand38BeforePrint(report::PrintContext &ctx);
 
+    struct LayoutRow;
+
 private:
-    struct HeaderRoles;
-    struct LabelLists;
-    void headerBeforePrint(report::PrintContext &ctx, const HeaderRoles &roles);
-    void chamberAddressHeader(report::PrintContext &ctx, const HeaderRoles &roles, const char *empresa,
-                              const char *endereco, const char *usuario);
-    void detailBeforePrint(report::PrintContext &ctx, const LabelLists &lists);
+    const EstoqueGeralRunValues &run() const;
+    void headerBeforePrint(report::PrintContext &ctx, const char *layout);
+    void productColumns(report::PrintContext &ctx);
+    void chamberAddressHeader(report::PrintContext &ctx, const LayoutRow &layout);
+    void detailBeforePrint(report::PrintContext &ctx, const char *layout);
     report::Report &loadReport(const QString &name);
 
-    QWidget &m_form;
-    const EstoqueGeralRunState &m_state;
     Database &m_db;
     EstoqueGeralPreparation &m_statements;
     std::map<QString, std::unique_ptr<report::Report>> m_reports;

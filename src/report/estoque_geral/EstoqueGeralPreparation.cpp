@@ -1,75 +1,11 @@
 #include "report/estoque_geral/EstoqueGeralPreparation.h"
 
-#include "data/SqlSwitches.h"
-#include "platform/ui/DateEdit.h"
-#include "platform/ui/RadioGroup.h"
-#include "report/estoque_geral/EstoqueGeralFilters.h"
-#include "report/estoque_geral/EstoqueGeralRunState.h"
+#include "report/estoque_geral/EstoqueGeralFilterRule.h"
 #include "report/estoque_geral/Statements.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
+#include <stdexcept>
 
-using namespace estoque_geral;
-
-namespace
-{
-const QString kTodos = QStringLiteral("<Todos>");
-
-// Blocks every summary statement switches off before applying the filters.
-const QStringList kSummaryOff = {
-    QStringLiteral("P_LINHA"), QStringLiteral("P_CONTRATO"), QStringLiteral("SEM_CONTRATO"),
-    QStringLiteral("P_CAMARA"), QStringLiteral("P_SEM_CAMARA"), QStringLiteral("P_DATA"),
-    QStringLiteral("P_CODIGO_EMPRESA"), QStringLiteral("P_ALMOXARIFADO"), QStringLiteral("P_LOTE_ABATE"),
-    QStringLiteral("P_ESPECIE_MOVIMENTO"), QStringLiteral("P_MIX_PRODUTO"), QStringLiteral("P_DATA_BASE"),
-    QStringLiteral("P_ID_TIPO_CONSERVACAO"), QStringLiteral("P_DISPONIVEL_VENDA"),
-    QStringLiteral("P_ORDER_CODIGO"), QStringLiteral("P_ORDER_DESCRICAO"), QStringLiteral("P_DATA_EMBALAGEM")};
-
-// Blocks of the detail statements (the addressed twins leave out
-// P_QUEBRA_ENDERECAMENTO).
-const QStringList kDetailOff = {
-    QStringLiteral("P_LINHA"), QStringLiteral("P_CONTRATO"), QStringLiteral("SEM_CONTRATO"),
-    QStringLiteral("P_CAMARA"), QStringLiteral("P_SEM_CAMARA"), QStringLiteral("P_DATA"),
-    QStringLiteral("P_CODIGO_EMPRESA"), QStringLiteral("P_ALMOXARIFADO"), QStringLiteral("P_QUEBRA_ENDERECAMENTO"),
-    QStringLiteral("P_LOTE_ABATE"), QStringLiteral("P_ESPECIE_MOVIMENTO"), QStringLiteral("P_MIX_PRODUTO"),
-    QStringLiteral("P_DATA_BASE"), QStringLiteral("P_ID_TIPO_CONSERVACAO"), QStringLiteral("P_DISPONIVEL_VENDA"),
-    QStringLiteral("P_DATA_EMBALAGEM")};
-
-void on(Query &q, const QString &name)
-{
-    SetSqlSwitches(q, {name}, true);
-}
-
-QVariant masterValue(Query &master, const QString &field)
-{
-    if (!master.isOpen() || master.recordCount() == 0 || master.recNo() < 0 || !master.hasField(field))
-        return QVariant();
-    return master.value(field);
-}
-
-bool isEmptyValue(const QVariant &v)
-{
-    return !v.isValid() || v.isNull() || v.toString().isEmpty();
-}
-}
-
-// What sets the preparation of one detail statement apart.
-struct EstoqueGeralPreparation::DetailRules
-{
-    bool addressed = false;          // addressed twin: no P_QUEBRA_ENDERECAMENTO
-    bool noAddressedSplit = false;   // the chamber detail has no addressed list
-    bool lineFromForm = false;       // line from edLinha / v_sequencialLinha
-    bool noLine = false;             // warehouse detail: the master's warehouse instead
-    bool contractFromMaster = false;
-    bool chamberFromMaster = false;
-    bool dateFromMaster = false;
-    bool sifFromMaster = false;
-    bool traceability = false;
-    bool tendalOnly = false;
-};
-
-EstoqueGeralPreparation::EstoqueGeralPreparation(QWidget &form, const EstoqueGeralRunState &state, Database &db)
+EstoqueGeralPreparation::EstoqueGeralPreparation(Database &db)
     : Q_Linha(db), Q_LinhaAna(db), Q_LinhaAnaEnderecadas(db),
       Q_Contrato(db), Q_ContratoAna(db), Q_ContratoAnaEnderecadas(db),
       Q_Data(db), Q_DataAna(db), Q_DataAnaEnderecadas(db),
@@ -83,8 +19,7 @@ EstoqueGeralPreparation::EstoqueGeralPreparation(QWidget &form, const EstoqueGer
       Q_Nomenclatura(db), Q_NomenclaturaAna(db), Q_NomenclaturaAnaEnderecada(db),
       Q_LoteSeparacao(db), Q_LoteSeparacaoAna(db), Q_LoteSeparacaoAnaEnderecadas(db),
       Q_CamaraEndereco(db),
-      Q_Almoxarifado(db), Q_AlmoxarifadoAna(db), Q_AlmoxarifadoAnaEnderecadas(db),
-      m_form(form), m_state(state)
+      Q_Almoxarifado(db), Q_AlmoxarifadoAna(db), Q_AlmoxarifadoAnaEnderecadas(db)
 {
     wire();
 }
@@ -162,555 +97,65 @@ Query *EstoqueGeralPreparation::query(const QString &name)
     return it == m_queries.end() ? nullptr : it->second;
 }
 
-// ---------------------------------------------------------------- preparation: summaries
+// ---------------------------------------------------------------- preparation
 
-void EstoqueGeralPreparation::summaryFilters(Query &q)
+Query &EstoqueGeralPreparation::mainQuery(EstoqueGeralBreak quebra)
 {
-    if (toCode(CTL(QLineEdit, edt_empresa)->text()) > 0)
-        on(q, QStringLiteral("P_CODIGO_EMPRESA"));
-    if (toCode(CTL(QLineEdit, edLinha)->text()) > 0)
-        on(q, QStringLiteral("P_LINHA"));
-    const qint64 contrato = toCode(CTL(QLineEdit, edContrato)->text());
-    if (contrato < 1) {
-        if (contrato == -1)
-            on(q, QStringLiteral("SEM_CONTRATO"));
-    } else {
-        on(q, QStringLiteral("P_CONTRATO"));
-    }
-    const qint64 camara = toCode(CTL(QLineEdit, edCamara)->text());
-    if (camara < 1) {
-        if (camara == -1)
-            on(q, QStringLiteral("P_SEM_CAMARA"));
-    } else {
-        on(q, QStringLiteral("P_CAMARA"));
-    }
-    if (CTL(QCheckBox, Chk_Periodo)->isChecked())
-        on(q, QStringLiteral("P_DATA"));
-    if (CTL(QCheckBox, chk_dataEmbalagem)->isChecked()) {
-        on(q, QStringLiteral("P_DATA_EMBALAGEM"));
-        q.setParam(QStringLiteral("P_DATA_EMBALAGEM_INI"), dateValue(CTL(DateEdit, DT_EmbalagemInicio)));
-        q.setParam(QStringLiteral("P_DATA_EMBALAGEM_FIM"), dateValue(CTL(DateEdit, DT_EmbalagemFim)));
-    }
-    if (m_state.vUtilizaFiltroLote > 0)
-        on(q, QStringLiteral("P_LOTE_ABATE"));
-    if (m_state.vUtilizaFiltroEspecieMovimento > 0)
-        on(q, QStringLiteral("P_ESPECIE_MOVIMENTO"));
-    if (m_state.vUtilizaFiltroMixProduto > 0)
-        on(q, QStringLiteral("P_MIX_PRODUTO"));
-    if (m_state.vUtilizaFiltroDataBase > 0)
-        on(q, QStringLiteral("P_DATA_BASE"));
-    const QString almox = CTL(QLineEdit, Edt_Almoxarifado)->text();
-    if (toCode(almox) > 0) {
-        on(q, QStringLiteral("P_ALMOXARIFADO"));
-        q.setParam(QStringLiteral("P_ALMOXARIFADO"), toNumber(almox));
-    }
-    const QString conservacao = CTL(QLineEdit, edtConservacao)->text();
-    if (toCode(conservacao) > 0) {
-        on(q, QStringLiteral("P_ID_TIPO_CONSERVACAO"));
-        q.setParam(QStringLiteral("P_ID_TIPO_CONSERVACAO"), toNumber(conservacao));
-    }
-    if (CTL(QCheckBox, chkListarSomenteCaixasDisponivel)->isChecked())
-        on(q, QStringLiteral("P_DISPONIVEL_VENDA"));
+    Query *q = query(QLatin1String(estoque_geral::breakRow(quebra).summary));
+    if (!q)
+        throw std::logic_error("no summary statement for break " + std::to_string(estoque_geral::indexOf(quebra)));
+    return *q;
 }
 
-void EstoqueGeralPreparation::prepareSummary(Query &q, const QStringList &extraOff, bool validityOrder)
+void EstoqueGeralPreparation::prepare(Query &q)
 {
-    SetSqlSwitches(q, kSummaryOff + extraOff, false);
-    summaryFilters(q);
-    const bool alfabetica = CTL(RadioGroup, rgOrdenacao)->itemIndex() != 0;
-    if (validityOrder && CTL(QComboBox, cmbQuebra)->currentIndex() == 7)
-        on(q, alfabetica ? QStringLiteral("P_ORDER_VALIDADEDESC") : QStringLiteral("P_ORDER_VALIDADECOD"));
-    else
-        on(q, alfabetica ? QStringLiteral("P_ORDER_DESCRICAO") : QStringLiteral("P_ORDER_CODIGO"));
+    if (!m_values)
+        throw std::logic_error(q.name().toStdString() + " opened outside a run");
+    const EstoqueGeralBreakRow *row = estoque_geral::breakOfStatement(q.name());
+    if (!row)
+        throw std::logic_error(q.name().toStdString() + " belongs to no break");
+    const EstoqueGeralFilterRule rule = estoque_geral::ruleOf(*row, q.name());
+    const Query *master = rule.fromGroup ? query(QLatin1String(row->summary)) : nullptr;
+    estoque_geral::applyFilters(q, *m_values, rule, master);
 }
 
-void EstoqueGeralPreparation::Q_LinhaBeforeOpen(Query &q) { prepareSummary(q, {}, false); }
-void EstoqueGeralPreparation::Q_ContratoBeforeOpen(Query &q) { prepareSummary(q, {}, false); }
-void EstoqueGeralPreparation::Q_CamaraBeforeOpen(Query &q) { prepareSummary(q, {}, false); }
-void EstoqueGeralPreparation::Q_DataBeforeOpen(Query &q) { prepareSummary(q, {}, false); }
-void EstoqueGeralPreparation::Q_RastreabilidadeBeforeOpen(Query &q) { prepareSummary(q, {}, false); }
-void EstoqueGeralPreparation::Q_GrupoBeforeOpen(Query &q) { prepareSummary(q, {}, false); }
-void EstoqueGeralPreparation::Q_TipoConservacaoBeforeOpen(Query &q) { prepareSummary(q, {}, false); }
-void EstoqueGeralPreparation::qryLinhaAbateBeforeOpen(Query &q) { prepareSummary(q, {}, false); }
-void EstoqueGeralPreparation::Q_NomenclaturaBeforeOpen(Query &q) { prepareSummary(q, {}, false); }
-void EstoqueGeralPreparation::Q_AlmoxarifadoBeforeOpen(Query &q) { prepareSummary(q, {}, false); }
-
-void EstoqueGeralPreparation::Q_DataEmbalagemBeforeOpen(Query &q)
-{
-    SetSqlSwitches(q, kSummaryOff, false);
-    q.setParam(QStringLiteral("FILTRA_PROD_BLOQ"), CTL(RadioGroup, grpbxProducaoBloqueada)->itemIndex());
-    summaryFilters(q);
-    on(q, CTL(RadioGroup, rgOrdenacao)->itemIndex() != 0 ? QStringLiteral("P_ORDER_DESCRICAO")
-                                                         : QStringLiteral("P_ORDER_CODIGO"));
-}
-
-void EstoqueGeralPreparation::Q_ProdutoBeforeOpen(Query &q)
-{
-    prepareSummary(q, {QStringLiteral("P_ORDER_VALIDADECOD"), QStringLiteral("P_ORDER_VALIDADEDESC")}, true);
-}
-
-void EstoqueGeralPreparation::Q_LoteSeparacaoBeforeOpen(Query &q)
-{
-    prepareSummary(q, {QStringLiteral("P_ORDER_VALIDADECOD"), QStringLiteral("P_ORDER_VALIDADEDESC")}, true);
-}
-
-// ---------------------------------------------------------------- preparation: details
-
-void EstoqueGeralPreparation::prepareDetail(Query &q, Query &master, const DetailRules &r)
-{
-    QStringList off = kDetailOff;
-    if (r.addressed || r.noAddressedSplit)
-        off.removeAll(QStringLiteral("P_QUEBRA_ENDERECAMENTO"));
-    if (r.traceability)
-        off << QStringLiteral("P_RASTREABILIDADE") << QStringLiteral("SEM_RASTREABILIDADE");
-    SetSqlSwitches(q, off, false);
-
-    q.setParam(QStringLiteral("P_SEQUENCIAL_PRODUTO"), masterValue(master, QStringLiteral("SEQUENCIAL_PRODUTO")));
-    q.setParam(QStringLiteral("P_DIA_ESTOQUE_INI"), toNumber(CTL(QLineEdit, EdtDiasEstoqueIni)->text()));
-    q.setParam(QStringLiteral("P_DIA_ESTOQUE_FIM"), toNumber(CTL(QLineEdit, EdtDiasEstoqueFim)->text()));
-    q.setParam(QStringLiteral("P_TENDAL"), CTL(QCheckBox, chkTendal)->isChecked() ? 1 : 0);
-    if (!r.tendalOnly) {
-        q.setParam(QStringLiteral("P_DESOSSA"), CTL(QCheckBox, chkDesossa)->isChecked() ? 1 : 0);
-        q.setParam(QStringLiteral("P_MIUDO"), CTL(QCheckBox, chkMiudos)->isChecked() ? 1 : 0);
-        q.setParam(QStringLiteral("P_SUBPRODUTO"), CTL(QCheckBox, chkSubProduto)->isChecked() ? 1 : 0);
-    }
-    q.setParam(QStringLiteral("FILTRA_SIF"), m_state.vUtilizaFiltroSIF);
-    q.setParam(QStringLiteral("FILTRA_DATA_BASE"), m_state.vUtilizaFiltroDataBase);
-    q.setParam(QStringLiteral("FILTRA_PROD_BLOQ"), CTL(RadioGroup, grpbxProducaoBloqueada)->itemIndex());
-    if (r.sifFromMaster) {
-        q.setParam(QStringLiteral("P_QUEBRA_SIF"), CTL(QComboBox, cmbQuebra)->currentIndex() == 8 ? 1 : 0);
-        q.setParam(QStringLiteral("P_CODIGO_SIF"), masterValue(master, QStringLiteral("CODIGO_SIF")).toString());
-    }
-
-    const QString empresa = CTL(QLineEdit, edt_empresa)->text();
-    if (toCode(empresa) > 0) {
-        on(q, QStringLiteral("P_CODIGO_EMPRESA"));
-        q.setParam(QStringLiteral("P_CODIGO_EMPRESA"), toNumber(empresa));
-    }
-
-    if (r.noLine) {
-        const QVariant almox = masterValue(master, QStringLiteral("CODIGO_ALMOXARIFADO"));
-        if (!isEmptyValue(almox)) {
-            on(q, QStringLiteral("P_ALMOXARIFADO"));
-            q.setParam(QStringLiteral("P_ALMOXARIFADO"), almox);
-        }
-    } else if (r.lineFromForm) {
-        if (toCode(CTL(QLineEdit, edLinha)->text()) > 0) {
-            on(q, QStringLiteral("P_LINHA"));
-            q.setParam(QStringLiteral("P_LINHA"), m_state.v_sequencialLinha);
-        }
-    } else {
-        const QVariant linha = masterValue(master, QStringLiteral("SEQUENCIAL_LINHA"));
-        if (!isEmptyValue(linha)) {
-            on(q, QStringLiteral("P_LINHA"));
-            q.setParam(QStringLiteral("P_LINHA"), linha);
-        }
-    }
-
-    if (r.contractFromMaster) {
-        const QVariant ordem = masterValue(master, QStringLiteral("ID_ORDEM_VENDA"));
-        if (!isEmptyValue(ordem)) {
-            on(q, QStringLiteral("P_CONTRATO"));
-            q.setParam(QStringLiteral("P_CONTRATO"), ordem);
-        } else {
-            on(q, QStringLiteral("SEM_CONTRATO"));
-        }
-    } else {
-        const QString text = CTL(QLineEdit, edContrato)->text();
-        const qint64 contrato = toCode(text);
-        if (contrato < 1) {
-            if (contrato == -1)
-                on(q, QStringLiteral("SEM_CONTRATO"));
-        } else {
-            on(q, QStringLiteral("P_CONTRATO"));
-            q.setParam(QStringLiteral("P_CONTRATO"), toNumber(text));
-        }
-    }
-
-    if (r.chamberFromMaster) {
-        const QVariant camara = masterValue(master, QStringLiteral("CODIGO_CAMARA"));
-        if (!isEmptyValue(camara)) {
-            on(q, QStringLiteral("P_CAMARA"));
-            q.setParam(QStringLiteral("P_CAMARA"), camara);
-        } else {
-            on(q, QStringLiteral("P_SEM_CAMARA"));
-        }
-    } else {
-        const QString text = CTL(QLineEdit, edCamara)->text();
-        const qint64 camara = toCode(text);
-        if (camara < 1) {
-            if (camara == -1)
-                on(q, QStringLiteral("P_SEM_CAMARA"));
-        } else {
-            on(q, QStringLiteral("P_CAMARA"));
-            q.setParam(QStringLiteral("P_CAMARA"), toNumber(text));
-        }
-    }
-
-    if (r.traceability) {
-        const QVariant rastro = masterValue(master, QStringLiteral("RASTREABILIDADE_ORIGINAL"));
-        if (!isEmptyValue(rastro)) {
-            on(q, QStringLiteral("P_RASTREABILIDADE"));
-            q.setParam(QStringLiteral("P_RASTREABILIDADE"), rastro.toString());
-        } else {
-            on(q, QStringLiteral("SEM_RASTREABILIDADE"));
-        }
-    }
-
-    if (r.dateFromMaster) {
-        on(q, QStringLiteral("P_DATA"));
-        q.setParam(QStringLiteral("P_DATA"), masterValue(master, QStringLiteral("DATA_PRODUCAO")));
-    } else if (CTL(QCheckBox, Chk_Periodo)->isChecked()) {
-        on(q, QStringLiteral("P_DATA"));
-        q.setParam(QStringLiteral("P_DATA_INICIAL"), dateValue(CTL(DateEdit, DT_Inicial)));
-        q.setParam(QStringLiteral("P_DATA_FINAL"), dateValue(CTL(DateEdit, DT_Final)));
-    }
-
-    if (CTL(QCheckBox, chk_dataEmbalagem)->isChecked()) {
-        on(q, QStringLiteral("P_DATA_EMBALAGEM"));
-        q.setParam(QStringLiteral("P_DATA_EMBALAGEM_INI"), dateValue(CTL(DateEdit, DT_EmbalagemInicio)));
-        q.setParam(QStringLiteral("P_DATA_EMBALAGEM_FIM"), dateValue(CTL(DateEdit, DT_EmbalagemFim)));
-    }
-
-    const QString almox = CTL(QLineEdit, Edt_Almoxarifado)->text();
-    if (toCode(almox) > 0) {
-        on(q, QStringLiteral("P_ALMOXARIFADO"));
-        q.setParam(QStringLiteral("P_ALMOXARIFADO"), toNumber(almox));
-    }
-
-    if (!r.addressed && !r.noAddressedSplit && CTL(QCheckBox, chkAgruparEnderecadas)->isChecked())
-        on(q, QStringLiteral("P_QUEBRA_ENDERECAMENTO"));
-
-    if (m_state.vUtilizaFiltroLote > 0)
-        on(q, QStringLiteral("P_LOTE_ABATE"));
-    if (m_state.vUtilizaFiltroEspecieMovimento > 0)
-        on(q, QStringLiteral("P_ESPECIE_MOVIMENTO"));
-    if (m_state.vUtilizaFiltroMixProduto > 0)
-        on(q, QStringLiteral("P_MIX_PRODUTO"));
-
-    if (m_state.vUtilizaFiltroDataBase > 0) {
-        on(q, QStringLiteral("P_DATA_BASE"));
-        q.setParam(QStringLiteral("DATA_BASE"), dateTimeValue(CTL(DateEdit, edtDataBase)));
-    }
-
-    const QString conservacao = CTL(QLineEdit, edtConservacao)->text();
-    if (toCode(conservacao) > 0) {
-        on(q, QStringLiteral("P_ID_TIPO_CONSERVACAO"));
-        q.setParam(QStringLiteral("P_ID_TIPO_CONSERVACAO"), toNumber(conservacao));
-    }
-
-    if (CTL(QCheckBox, chkListarSomenteCaixasDisponivel)->isChecked())
-        on(q, QStringLiteral("P_DISPONIVEL_VENDA"));
-}
-
-void EstoqueGeralPreparation::Q_LinhaAnaBeforeOpen(Query &q) { prepareDetail(q, Q_Linha, {}); }
-void EstoqueGeralPreparation::Q_LinhaAnaEnderecadasBeforeOpen(Query &q)
-{
-    DetailRules r;
-    r.addressed = true;
-    prepareDetail(q, Q_Linha, r);
-}
-
-void EstoqueGeralPreparation::Q_ContratoAnaBeforeOpen(Query &q)
-{
-    DetailRules r;
-    r.lineFromForm = r.contractFromMaster = true;
-    prepareDetail(q, Q_Contrato, r);
-}
-void EstoqueGeralPreparation::Q_ContratoAnaEnderecadasBeforeOpen(Query &q)
-{
-    DetailRules r;
-    r.addressed = r.lineFromForm = r.contractFromMaster = true;
-    prepareDetail(q, Q_Contrato, r);
-}
-
-void EstoqueGeralPreparation::Q_CamaraAnaBeforeOpen(Query &q)
-{
-    DetailRules r;
-    r.noAddressedSplit = r.lineFromForm = r.chamberFromMaster = true;
-    prepareDetail(q, Q_Camara, r);
-}
-
-void EstoqueGeralPreparation::Q_DataAnaBeforeOpen(Query &q)
-{
-    DetailRules r;
-    r.lineFromForm = r.dateFromMaster = true;
-    prepareDetail(q, Q_Data, r);
-}
-void EstoqueGeralPreparation::Q_DataAnaEnderecadasBeforeOpen(Query &q)
-{
-    DetailRules r;
-    r.addressed = r.lineFromForm = r.dateFromMaster = true;
-    prepareDetail(q, Q_Data, r);
-}
-
-void EstoqueGeralPreparation::Q_DataEmbalagemAnaBeforeOpen(Query &q)
-{
-    DetailRules r;
-    r.lineFromForm = r.dateFromMaster = true;
-    prepareDetail(q, Q_DataEmbalagem, r);
-}
-void EstoqueGeralPreparation::Q_DataEmbalagemAnaEnderecadasBeforeOpen(Query &q)
-{
-    DetailRules r;
-    r.addressed = r.lineFromForm = r.dateFromMaster = true;
-    prepareDetail(q, Q_DataEmbalagem, r);
-}
-
-void EstoqueGeralPreparation::Q_ProdutoAnaBeforeOpen(Query &q)
-{
-    DetailRules r;
-    r.lineFromForm = r.dateFromMaster = r.sifFromMaster = true;
-    prepareDetail(q, Q_Produto, r);
-}
-void EstoqueGeralPreparation::Q_ProdutoAnaEnderecadasBeforeOpen(Query &q)
-{
-    DetailRules r;
-    r.addressed = r.lineFromForm = r.dateFromMaster = r.sifFromMaster = true;
-    prepareDetail(q, Q_Produto, r);
-}
-
-void EstoqueGeralPreparation::Q_LoteSeparacaoAnaBeforeOpen(Query &q)
-{
-    DetailRules r;
-    r.lineFromForm = r.dateFromMaster = r.sifFromMaster = true;
-    prepareDetail(q, Q_LoteSeparacao, r);
-}
-void EstoqueGeralPreparation::Q_LoteSeparacaoAnaEnderecadasBeforeOpen(Query &q)
-{
-    DetailRules r;
-    r.addressed = r.lineFromForm = r.dateFromMaster = r.sifFromMaster = true;
-    prepareDetail(q, Q_LoteSeparacao, r);
-}
-
-void EstoqueGeralPreparation::Q_RastreabilidadeAnaBeforeOpen(Query &q)
-{
-    DetailRules r;
-    r.traceability = true;
-    prepareDetail(q, Q_Rastreabilidade, r);
-}
-void EstoqueGeralPreparation::Q_RastreabilidadeAnaEnderecadasBeforeOpen(Query &q)
-{
-    DetailRules r;
-    r.addressed = r.traceability = true;
-    prepareDetail(q, Q_Rastreabilidade, r);
-}
-
-void EstoqueGeralPreparation::Q_GrupoAnaBeforeOpen(Query &q)
-{
-    DetailRules r;
-    r.lineFromForm = true;
-    prepareDetail(q, Q_Grupo, r);
-}
-void EstoqueGeralPreparation::Q_GrupoAnaEnderecadasBeforeOpen(Query &q)
-{
-    DetailRules r;
-    r.addressed = r.lineFromForm = true;
-    prepareDetail(q, Q_Grupo, r);
-}
-
-void EstoqueGeralPreparation::Q_TipoConservacaoAnaBeforeOpen(Query &q)
-{
-    DetailRules r;
-    r.lineFromForm = true;
-    prepareDetail(q, Q_TipoConservacao, r);
-}
-void EstoqueGeralPreparation::Q_TipoConservacaoAnaEnderecadasBeforeOpen(Query &q)
-{
-    DetailRules r;
-    r.addressed = r.lineFromForm = true;
-    prepareDetail(q, Q_TipoConservacao, r);
-}
-
-void EstoqueGeralPreparation::qryLinhaAbateAnaliticoBeforeOpen(Query &q)
-{
-    DetailRules r;
-    r.tendalOnly = true;
-    prepareDetail(q, qryLinhaAbate, r);
-}
-void EstoqueGeralPreparation::qryLinhaAbateAnaliticoEndBeforeOpen(Query &q)
-{
-    DetailRules r;
-    r.addressed = r.tendalOnly = true;
-    prepareDetail(q, qryLinhaAbate, r);
-}
-
-void EstoqueGeralPreparation::Q_NomenclaturaAnaBeforeOpen(Query &q) { prepareDetail(q, Q_Nomenclatura, {}); }
-void EstoqueGeralPreparation::Q_NomenclaturaAnaEnderecadaBeforeOpen(Query &q)
-{
-    DetailRules r;
-    r.addressed = true;
-    prepareDetail(q, Q_Nomenclatura, r);
-}
-
-void EstoqueGeralPreparation::Q_AlmoxarifadoAnaBeforeOpen(Query &q)
-{
-    DetailRules r;
-    r.noLine = true;
-    prepareDetail(q, Q_Almoxarifado, r);
-}
-void EstoqueGeralPreparation::Q_AlmoxarifadoAnaEnderecadasBeforeOpen(Query &q)
-{
-    DetailRules r;
-    r.addressed = r.noLine = true;
-    prepareDetail(q, Q_Almoxarifado, r);
-}
-
-// ---------------------------------------------------------------- preparation: chamber and address
-
-void EstoqueGeralPreparation::Q_CamaraEnderecoBeforeOpen(Query &q)
-{
-    QStringList off = kSummaryOff;
-    off.removeAll(QStringLiteral("P_DATA_EMBALAGEM"));
-    off << QStringLiteral("P_ENDERECO_ALMOXARIFADO") << QStringLiteral("P_PESQUISA_CAMARA_RUA")
-        << QStringLiteral("P_PESQUISA_CAMARA_COLUNA") << QStringLiteral("P_PESQUISA_CAMARA_NIVEL")
-        << QStringLiteral("P_PESQUISA_CAMARA_APTO") << QStringLiteral("P_DATA_EMBALAGEM");
-    SetSqlSwitches(q, off, false);
-
-    const QString empresa = CTL(QLineEdit, edt_empresa)->text();
-    if (toCode(empresa) > 0) {
-        on(q, QStringLiteral("P_CODIGO_EMPRESA"));
-        q.setParam(QStringLiteral("P_CODIGO_EMPRESA"), toNumber(empresa));
-    }
-    if (toCode(CTL(QLineEdit, edLinha)->text()) > 0) {
-        on(q, QStringLiteral("P_LINHA"));
-        q.setParam(QStringLiteral("P_LINHA"), m_state.v_sequencialLinha);
-    }
-    const QString contratoText = CTL(QLineEdit, edContrato)->text();
-    const qint64 contrato = toCode(contratoText);
-    if (contrato < 1) {
-        if (contrato == -1)
-            on(q, QStringLiteral("SEM_CONTRATO"));
-    } else {
-        on(q, QStringLiteral("P_CONTRATO"));
-        q.setParam(QStringLiteral("P_CONTRATO"), toNumber(contratoText));
-    }
-    const QString camaraText = CTL(QLineEdit, edCamara)->text();
-    const qint64 camara = toCode(camaraText);
-    if (camara < 1) {
-        if (camara == -1)
-            on(q, QStringLiteral("P_SEM_CAMARA"));
-    } else {
-        on(q, QStringLiteral("P_CAMARA"));
-        q.setParam(QStringLiteral("P_CAMARA"), toNumber(camaraText));
-    }
-    if (CTL(QCheckBox, Chk_Periodo)->isChecked()) {
-        on(q, QStringLiteral("P_DATA"));
-        q.setParam(QStringLiteral("P_DATA_INICIAL"), dateValue(CTL(DateEdit, DT_Inicial)));
-        q.setParam(QStringLiteral("P_DATA_FINAL"), dateValue(CTL(DateEdit, DT_Final)));
-    }
-    if (CTL(QCheckBox, chk_dataEmbalagem)->isChecked()) {
-        on(q, QStringLiteral("P_DATA_EMBALAGEM"));
-        q.setParam(QStringLiteral("P_DATA_EMBALAGEM_INI"), dateValue(CTL(DateEdit, DT_EmbalagemInicio)));
-        q.setParam(QStringLiteral("P_DATA_EMBALAGEM_FIM"), dateValue(CTL(DateEdit, DT_EmbalagemFim)));
-    }
-    const QString almox = CTL(QLineEdit, Edt_Almoxarifado)->text();
-    if (toCode(almox) > 0) {
-        on(q, QStringLiteral("P_ALMOXARIFADO"));
-        q.setParam(QStringLiteral("P_ALMOXARIFADO"), toNumber(almox));
-    }
-    if (toCode(CTL(QLineEdit, Edt_Endereco)->text()) > 0) {
-        on(q, QStringLiteral("P_ENDERECO_ALMOXARIFADO"));
-        q.setParam(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), toNumber(m_state.V_Id_EnderecoAlmoxarifado));
-    }
-    auto *estrutura = CTL(QWidget, Pnl_EstruturaEndereco);
-    if (estrutura->isVisibleTo(&m_form)) {
-        const std::pair<const char *, const char *> partes[] = {
-            {"Edt_CamaraRua", "P_PESQUISA_CAMARA_RUA"},
-            {"Edt_CamaraColuna", "P_PESQUISA_CAMARA_COLUNA"},
-            {"Edt_CamaraNivel", "P_PESQUISA_CAMARA_NIVEL"},
-            {"Edt_CamaraApto", "P_PESQUISA_CAMARA_APTO"}};
-        for (const auto &[edit, name] : partes) {
-            const QString text = control<QLineEdit>(m_form, edit)->text();
-            if (!text.trimmed().isEmpty()) {
-                on(q, QLatin1String(name));
-                q.setParam(QLatin1String(name), text);
-            }
-        }
-    }
-    if (m_state.vUtilizaFiltroEspecieMovimento > 0)
-        on(q, QStringLiteral("P_ESPECIE_MOVIMENTO"));
-    if (m_state.vUtilizaFiltroMixProduto > 0)
-        on(q, QStringLiteral("P_MIX_PRODUTO"));
-    if (m_state.vUtilizaFiltroDataBase > 0) {
-        on(q, QStringLiteral("P_DATA_BASE"));
-        q.setParam(QStringLiteral("DATA_BASE"), dateTimeValue(CTL(DateEdit, edtDataBase)));
-    }
-    const QString conservacao = CTL(QLineEdit, edtConservacao)->text();
-    if (toCode(conservacao) > 0) {
-        on(q, QStringLiteral("P_ID_TIPO_CONSERVACAO"));
-        q.setParam(QStringLiteral("P_ID_TIPO_CONSERVACAO"), toNumber(conservacao));
-    }
-    if (CTL(QCheckBox, chkListarSomenteCaixasDisponivel)->isChecked())
-        on(q, QStringLiteral("P_DISPONIVEL_VENDA"));
-    on(q, CTL(RadioGroup, rgOrdenacao)->itemIndex() != 0 ? QStringLiteral("P_ORDER_DESCRICAO")
-                                                         : QStringLiteral("P_ORDER_CODIGO"));
-
-    q.setParam(QStringLiteral("P_CODIGO_PRODUTO"), toNumber(CTL(QLineEdit, EdtProduto)->text()));
-    q.setParam(QStringLiteral("P_DIA_ESTOQUE_INI"), toNumber(CTL(QLineEdit, EdtDiasEstoqueIni)->text()));
-    q.setParam(QStringLiteral("P_DIA_ESTOQUE_FIM"), toNumber(CTL(QLineEdit, EdtDiasEstoqueFim)->text()));
-    q.setParam(QStringLiteral("P_TENDAL"), CTL(QCheckBox, chkTendal)->isChecked() ? 1 : 0);
-    q.setParam(QStringLiteral("P_DESOSSA"), CTL(QCheckBox, chkDesossa)->isChecked() ? 1 : 0);
-    q.setParam(QStringLiteral("P_MIUDO"), CTL(QCheckBox, chkMiudos)->isChecked() ? 1 : 0);
-    q.setParam(QStringLiteral("P_SUBPRODUTO"), CTL(QCheckBox, chkSubProduto)->isChecked() ? 1 : 0);
-    q.setParam(QStringLiteral("FILTRA_SIF"), m_state.vUtilizaFiltroSIF);
-    q.setParam(QStringLiteral("FILTRA_DATA_BASE"), m_state.vUtilizaFiltroDataBase);
-    q.setParam(QStringLiteral("TIPO_RELATORIO"), CTL(RadioGroup, rgTipoRelatorio)->itemIndex());
-    q.setParam(QStringLiteral("FILTRA_PROD_BLOQ"), CTL(RadioGroup, grpbxProducaoBloqueada)->itemIndex());
-}
-
-// ---------------------------------------------------------------- the summary of each break
-
-Query *EstoqueGeralPreparation::mainQuery(int quebra)
-{
-    switch (quebra) {
-    case 0: return &Q_Linha;
-    case 1: return &Q_Contrato;
-    case 2: return &Q_Data;
-    case 3: return &Q_DataEmbalagem;
-    case 4:
-    case 7:
-    case 8: return &Q_Produto;
-    case 5: return &Q_Camara;
-    case 6: return &Q_Rastreabilidade;
-    case 9: return &Q_Grupo;
-    case 10: return &Q_TipoConservacao;
-    case 11: return &qryLinhaAbate;
-    case 12: return &Q_Nomenclatura;
-    case 13: return &Q_LoteSeparacao;
-    case 14: return &Q_CamaraEndereco;
-    case 15: return &Q_Almoxarifado;
-    default: return nullptr;
-    }
-}
-
-// The values bound on a break's summary before the run opens it, whatever
-// blocks its before-open handler switches on.
-void EstoqueGeralPreparation::bindCommonParameters(Query &q, int quebra)
-{
-    q.setParam(QStringLiteral("P_CODIGO_EMPRESA"), toNumber(CTL(QLineEdit, edt_empresa)->text()));
-    q.setParam(QStringLiteral("P_CODIGO_PRODUTO"), toNumber(CTL(QLineEdit, EdtProduto)->text()));
-    q.setParam(QStringLiteral("P_LINHA"), m_state.v_sequencialLinha);
-    q.setParam(QStringLiteral("P_CAMARA"), toNumber(CTL(QLineEdit, edCamara)->text()));
-    q.setParam(QStringLiteral("P_CONTRATO"), toNumber(CTL(QLineEdit, edContrato)->text()));
-    // Bound whether or not the period is on; an empty edit binds NULL.
-    q.setParam(QStringLiteral("P_DATA_INICIAL"), dateValue(CTL(DateEdit, DT_Inicial)));
-    q.setParam(QStringLiteral("P_DATA_FINAL"), dateValue(CTL(DateEdit, DT_Final)));
-    q.setParam(QStringLiteral("P_DIA_ESTOQUE_INI"), toNumber(CTL(QLineEdit, EdtDiasEstoqueIni)->text()));
-    q.setParam(QStringLiteral("P_DIA_ESTOQUE_FIM"), toNumber(CTL(QLineEdit, EdtDiasEstoqueFim)->text()));
-    q.setParam(QStringLiteral("P_TENDAL"), CTL(QCheckBox, chkTendal)->isChecked() ? 1 : 0);
-    if (quebra != 11) {
-        q.setParam(QStringLiteral("P_DESOSSA"), CTL(QCheckBox, chkDesossa)->isChecked() ? 1 : 0);
-        q.setParam(QStringLiteral("P_MIUDO"), CTL(QCheckBox, chkMiudos)->isChecked() ? 1 : 0);
-        q.setParam(QStringLiteral("P_SUBPRODUTO"), CTL(QCheckBox, chkSubProduto)->isChecked() ? 1 : 0);
-    }
-    q.setParam(QStringLiteral("FILTRA_SIF"), m_state.vUtilizaFiltroSIF);
-    q.setParam(QStringLiteral("FILTRA_DATA_BASE"), m_state.vUtilizaFiltroDataBase);
-    q.setParam(QStringLiteral("FILTRA_PROD_BLOQ"), CTL(RadioGroup, grpbxProducaoBloqueada)->itemIndex());
-    q.setParam(QStringLiteral("DATA_BASE"), dateTimeValue(CTL(DateEdit, edtDataBase)));
-    q.setParam(QStringLiteral("P_ID_TIPO_CONSERVACAO"), toNumber(CTL(QLineEdit, edtConservacao)->text()));
-    if (quebra == 4 || quebra == 7 || quebra == 8 || quebra == 13) {
-        q.setParam(QStringLiteral("AGRUPA_SIF"), quebra == 8 ? 1 : 0);
-        q.setParam(QStringLiteral("AGRUPA_VALIDADE"), quebra == 7 ? 1 : 0);
-    }
-}
+// The before-open handlers: every statement prepared by the same rule.
+void EstoqueGeralPreparation::Q_LinhaBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_ContratoBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_CamaraBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_DataBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_DataEmbalagemBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_ProdutoBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_RastreabilidadeBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_GrupoBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_TipoConservacaoBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::qryLinhaAbateBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_NomenclaturaBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_LoteSeparacaoBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_AlmoxarifadoBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_CamaraEnderecoBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_LinhaAnaBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_LinhaAnaEnderecadasBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_ContratoAnaBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_ContratoAnaEnderecadasBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_CamaraAnaBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_DataAnaBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_DataAnaEnderecadasBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_DataEmbalagemAnaBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_DataEmbalagemAnaEnderecadasBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_ProdutoAnaBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_ProdutoAnaEnderecadasBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_LoteSeparacaoAnaBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_LoteSeparacaoAnaEnderecadasBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_RastreabilidadeAnaBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_RastreabilidadeAnaEnderecadasBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_GrupoAnaBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_GrupoAnaEnderecadasBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_TipoConservacaoAnaBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_TipoConservacaoAnaEnderecadasBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::qryLinhaAbateAnaliticoBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::qryLinhaAbateAnaliticoEndBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_NomenclaturaAnaBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_NomenclaturaAnaEnderecadaBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_AlmoxarifadoAnaBeforeOpen(Query &q) { prepare(q); }
+void EstoqueGeralPreparation::Q_AlmoxarifadoAnaEnderecadasBeforeOpen(Query &q) { prepare(q); }

@@ -1,35 +1,34 @@
 #pragma once
 
 #include "platform/db/Query.h"
+#include "report/estoque_geral/EstoqueGeralBreaks.h"
 
 #include <QString>
-#include <QStringList>
 #include <map>
 
 class Database;
-class QWidget;
-struct EstoqueGeralRunState;
+struct EstoqueGeralRunValues;
 
 // The 40 statements of report EST03 and their preparation: each statement's
-// before-open handler switches its SQL blocks and gives its parameters from
-// the filters of the window (read from the controls at the moment of use)
-// and from the run state. A detail statement reads its master's current row.
+// before-open handler applies the run's filters through the one filter rule
+// (EstoqueGeralFilterRule); a label list reads its group's current row.
 class EstoqueGeralPreparation
 {
 public:
-    // form: the EST03 window, whose controls are the filters.
-    EstoqueGeralPreparation(QWidget &form, const EstoqueGeralRunState &state, Database &db);
+    explicit EstoqueGeralPreparation(Database &db);
     ~EstoqueGeralPreparation();
     EstoqueGeralPreparation(const EstoqueGeralPreparation &) = delete;
     EstoqueGeralPreparation &operator=(const EstoqueGeralPreparation &) = delete;
 
+    // The values of the run the statements are opened for; they must outlive
+    // the statements' use. Opening a statement without them is an error.
+    void setRunValues(const EstoqueGeralRunValues *values) { m_values = values; }
+    const EstoqueGeralRunValues *runValues() const { return m_values; }
+
     // A statement by its component name ("Q_LinhaAna"); null when unknown.
     Query *query(const QString &name);
-    // The summary statement of a break (0..15); null for another number.
-    Query *mainQuery(int quebra);
-    // The values every break but the chamber-and-address one binds on its
-    // summary statement before opening it.
-    void bindCommonParameters(Query &q, int quebra);
+    // The summary statement of a break.
+    Query &mainQuery(EstoqueGeralBreak quebra);
 
     // Statements of the summaries, details and addressed details.
     Query Q_Linha, Q_LinhaAna, Q_LinhaAnaEnderecadas;
@@ -90,13 +89,10 @@ public:
     void Q_AlmoxarifadoAnaEnderecadasBeforeOpen(Query &q);
 
 private:
-    struct DetailRules;
-    void prepareSummary(Query &q, const QStringList &extraOff, bool validityOrder);
-    void prepareDetail(Query &q, Query &master, const DetailRules &rules);
-    void summaryFilters(Query &q);
+    // The preparation every handler makes: the statement's rule within its break.
+    void prepare(Query &q);
     void wire();
 
-    QWidget &m_form;
-    const EstoqueGeralRunState &m_state;
+    const EstoqueGeralRunValues *m_values = nullptr;
     std::map<QString, Query *> m_queries;
 };

@@ -1,30 +1,35 @@
 #include "report/estoque_geral/EstoqueGeralRun.h"
 
+#include "data/Codes.h"
 #include "data/DataRoutines.h"
 #include "data/InList.h"
 #include "platform/db/Database.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/ReportGenerator.h"
-#include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
-#include "report/estoque_geral/EstoqueGeralFilters.h"
-#include "report/estoque_geral/EstoqueGeralRunState.h"
 #include "report/output/TF_Preview.h"
 #include "report/output/TF_Print_Form5.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QPointer>
-
-using namespace estoque_geral;
 
 namespace
 {
 const QString kTodos = QStringLiteral("<Todos>");
+
+// Every code the run reads must read as one: the first that does not stops
+// the run before anything is written or opened.
+void checkCodes(const EstoqueGeralFilter &f)
+{
+    const EstoqueGeralCode *always[] = {&f.company, &f.warehouse, &f.line, &f.chamber,
+                                        &f.contract, &f.conservation, &f.product};
+    for (const EstoqueGeralCode *c : always)
+        codes::code(c->text);
+    if (f.mixOn && !f.mix.text.isEmpty())
+        codes::code(f.mix.text);
+    if (f.quebra == EstoqueGeralBreak::CamaraEndereco)
+        codes::code(f.address.text);
+}
 }
 
 struct EstoqueGeralRun::Private
@@ -32,13 +37,18 @@ struct EstoqueGeralRun::Private
     QPointer<TF_Preview> preview;
 };
 
-EstoqueGeralRun::EstoqueGeralRun(TF_Print_Form5 &form, EstoqueGeralRunState &state, Database &db)
-    : m_form(form), m_state(state), m_db(db), m_preparation(form, state, db),
-      m_layouts(form, state, db, m_preparation), d(std::make_unique<Private>())
+EstoqueGeralRun::EstoqueGeralRun(EstoqueGeralWindow &window, Database &db)
+    : m_window(window), m_db(db), m_preparation(db), m_layouts(db, m_preparation), d(std::make_unique<Private>())
 {
+    m_preparation.setRunValues(&m_values);
 }
 
 EstoqueGeralRun::~EstoqueGeralRun() = default;
+
+QWidget *EstoqueGeralRun::parentWidget()
+{
+    return &m_window.reportForm();
+}
 
 std::unique_ptr<report::PageModel> EstoqueGeralRun::generate(report::Report &r, std::function<void(int)> progress)
 {
@@ -50,90 +60,82 @@ std::unique_ptr<report::PageModel> EstoqueGeralRun::generate(report::Report &r, 
 
 // ---------------------------------------------------------------- checks and IN-lists
 
-bool EstoqueGeralRun::ValidaPeriodos()
+bool EstoqueGeralRun::ValidaPeriodos(const EstoqueGeralFilter &f)
 {
-    auto *DT_Inicial = CTL(DateEdit, DT_Inicial);
-    auto *DT_Final = CTL(DateEdit, DT_Final);
-    if (CTL(QCheckBox, Chk_Periodo)->isChecked()
-        && (DT_Inicial->isEmpty() || DT_Final->isEmpty() || DT_Final->date() < DT_Inicial->date())) {
-        Messages::show(&m_form, QStringLiteral("Período de Produção inválido!"), Messages::Kind::Error);
-        DT_Inicial->setFocus(Qt::OtherFocusReason);
+    const EstoqueGeralPeriod &producao = f.production;
+    if (producao.on && (producao.first.isEmpty() || producao.last.isEmpty() || producao.last.date < producao.first.date)) {
+        Messages::show(parentWidget(), QStringLiteral("Período de Produção inválido!"), Messages::Kind::Error);
+        m_window.focusField(EstoqueGeralField::ProductionFirst);
         return false;
     }
-    auto *DT_EmbalagemInicio = CTL(DateEdit, DT_EmbalagemInicio);
-    auto *DT_EmbalagemFim = CTL(DateEdit, DT_EmbalagemFim);
-    if (CTL(QCheckBox, chk_dataEmbalagem)->isChecked()
-        && (DT_EmbalagemInicio->isEmpty() || DT_EmbalagemFim->isEmpty()
-            || DT_EmbalagemFim->date() < DT_EmbalagemInicio->date())) {
-        Messages::show(&m_form, QStringLiteral("Período de Embalagem inválido!"), Messages::Kind::Error);
-        DT_EmbalagemInicio->setFocus(Qt::OtherFocusReason);
+    const EstoqueGeralPeriod &embalagem = f.packaging;
+    if (embalagem.on
+        && (embalagem.first.isEmpty() || embalagem.last.isEmpty() || embalagem.last.date < embalagem.first.date)) {
+        Messages::show(parentWidget(), QStringLiteral("Período de Embalagem inválido!"), Messages::Kind::Error);
+        m_window.focusField(EstoqueGeralField::PackagingFirst);
         return false;
     }
     return true;
 }
 
-bool EstoqueGeralRun::ValidaDiasEstoque()
+bool EstoqueGeralRun::ValidaDiasEstoque(const EstoqueGeralFilter &f)
 {
-    auto focus = [](QWidget *w) {
-        if (w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
-            w->setFocus(Qt::OtherFocusReason);
-    };
-    auto *ini = CTL(QLineEdit, EdtDiasEstoqueIni);
-    auto *fim = CTL(QLineEdit, EdtDiasEstoqueFim);
-    if (ini->text().trimmed().isEmpty()) {
-        Messages::warning(&m_form, QStringLiteral("ATENÇÃO! É necessário informar a quantidade de Dias Estoque "
-                                                  "Inicial. Por favor verifique."));
-        focus(ini);
+    if (f.stockDaysFirstText.trimmed().isEmpty()) {
+        Messages::warning(parentWidget(), QStringLiteral("ATENÇÃO! É necessário informar a quantidade de Dias Estoque "
+                                                         "Inicial. Por favor verifique."));
+        m_window.focusField(EstoqueGeralField::StockDaysFirst);
         return false;
     }
-    if (fim->text().trimmed().isEmpty()) {
-        Messages::warning(&m_form, QStringLiteral("ATENÇÃO! É necessário informar a quantidade de Dias Estoque "
-                                                  "Final. Por favor verifique."));
-        focus(fim);
+    if (f.stockDaysLastText.trimmed().isEmpty()) {
+        Messages::warning(parentWidget(), QStringLiteral("ATENÇÃO! É necessário informar a quantidade de Dias Estoque "
+                                                         "Final. Por favor verifique."));
+        m_window.focusField(EstoqueGeralField::StockDaysLast);
         return false;
     }
-    if (toNumber(fim->text()) < toNumber(ini->text())) {
-        Messages::warning(&m_form, QStringLiteral("ATENÇÃO! A quantidade de Dias Estoque Final não pode ser menor "
-                                                  "que a quantidade de Dias Estoque Inicial. Por favor verifique."));
-        focus(fim);
+    if (codes::number(f.stockDaysLastText) < codes::number(f.stockDaysFirstText)) {
+        Messages::warning(parentWidget(), QStringLiteral("ATENÇÃO! A quantidade de Dias Estoque Final não pode ser "
+                                                         "menor que a quantidade de Dias Estoque Inicial. Por favor "
+                                                         "verifique."));
+        m_window.focusField(EstoqueGeralField::StockDaysLast);
         return false;
     }
     return true;
 }
 
 // One multi-value filter into the IN-list: every non-blank line sets the
-// flag; a line that cannot be read or written is reported and skipped.
-void EstoqueGeralRun::preencheLista(const char *memoName, int chave, double &flag, QString *cabecalho, bool asText)
+// flag; a line that is not a code is reported and skipped. A failure of the
+// database is no bad value: it ends the run.
+void EstoqueGeralRun::preencheLista(const QStringList &lines, int chave, bool &flag, QString *cabecalho, bool asText)
 {
-    const QString text = control<QPlainTextEdit>(m_form, memoName)->toPlainText();
-    if (text.trimmed().isEmpty()) {
-        if (cabecalho)
-            *cabecalho = kTodos;
-        return;
-    }
+    bool any = false;
     bool first = true;
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
+    for (const QString &line : lines) {
         if (line.trimmed().isEmpty())
             continue;
-        flag = 1;
-        try {
-            AddToInList(m_db, chave, asText ? QVariant(line) : QVariant(toNumber(line)));
-            if (cabecalho) {
-                *cabecalho += first ? line : QStringLiteral(", ") + line.trimmed();
-                first = false;
+        any = true;
+        flag = true;
+        QVariant value(line);
+        if (!asText) {
+            const std::optional<qint64> code = codes::readCode(line);
+            if (!code) {
+                Messages::warning(parentWidget(), QStringLiteral("Campo Inválido: ") + line);
+                continue;
             }
-        } catch (const std::exception &) {
-            Messages::warning(&m_form, QStringLiteral("Campo Inválido: ") + line);
+            value = double(*code);
+        }
+        AddToInList(m_db, chave, value);
+        if (cabecalho) {
+            *cabecalho += first ? line : QStringLiteral(", ") + line.trimmed();
+            first = false;
         }
     }
+    if (!any && cabecalho)
+        *cabecalho = kTodos;
 }
 
 // A base-date run needs every shipped or cancelled label to carry its exit date.
-bool EstoqueGeralRun::verificaDataBase()
+bool EstoqueGeralRun::verificaDataBase(const EstoqueGeralFilter &f)
 {
-    auto *almox = CTL(QLineEdit, Edt_Almoxarifado);
-    if (almox->text().trimmed().isEmpty())
-        almox->setText(QStringLiteral("0"));
     Query q(m_db);
     q.setSql({QStringLiteral(" select 1 existe    "),
               QStringLiteral("  from nuvra_pcp.lote_entrada l "),
@@ -144,18 +146,12 @@ bool EstoqueGeralRun::verificaDataBase()
               QStringLiteral("   and a.codigo_almoxarifado = l.codigo_almoxarifado "),
               QStringLiteral("   and a.codigo_almoxarifado = decode(:codigo_almoxarifado,0,a.codigo_almoxarifado,:codigo_almoxarifado) "),
               QStringLiteral("   order by nvl(l.expedido,0)+nvl(l.cancelado,0), l.data_movimentacao_saida ")});
-    double codigo = 0;
-    try {
-        codigo = toNumber(almox->text());
-    } catch (const ConversionError &) {
-        almox->setText(QStringLiteral("0"));
-    }
-    q.setParam(QStringLiteral("codigo_almoxarifado"), codigo);
+    q.setParam(QStringLiteral("codigo_almoxarifado"), double(f.warehouse.value));
     q.open();
     if (q.recordCount() > 0) {
-        Messages::warning(&m_form, QStringLiteral("OPERAÇÃO NÃO PERMITIDA!  Não é possivel utilizar a opção de Filtro "
-                                                  "por Data Base existem etiquetas expedidas ou canceladas sem registro "
-                                                  "no campo data movimentação saída"));
+        Messages::warning(parentWidget(), QStringLiteral("OPERAÇÃO NÃO PERMITIDA!  Não é possivel utilizar a opção de "
+                                                         "Filtro por Data Base existem etiquetas expedidas ou "
+                                                         "canceladas sem registro no campo data movimentação saída"));
         return false;
     }
     return true;
@@ -168,128 +164,114 @@ void EstoqueGeralRun::setOutputStep(OutputStep step)
     m_output = std::move(step);
 }
 
-void EstoqueGeralRun::defaultOutput(Device device, report::Report *r, int quebra)
+void EstoqueGeralRun::defaultOutput(Device device, report::Report &r)
 {
-    if (!r)
-        throw std::runtime_error(QStringLiteral("O layout %1 da quebra %2 ainda não existe.")
-                                     .arg(EstoqueGeralLayouts::reportName(quebra))
-                                     .arg(quebra)
-                                     .toStdString());
+    TF_Print_Form5 &form = m_window.reportForm();
     if (device == Device::Screen) {
         // Released on the way out, also when showing the report fails.
-        std::unique_ptr<TF_Preview> preview = std::make_unique<TF_Preview>(&m_form);
+        std::unique_ptr<TF_Preview> preview = std::make_unique<TF_Preview>(&form);
         d->preview = preview.get();
-        preview->Execute(r);
+        preview->Execute(&r);
         return;
     }
-    const std::unique_ptr<report::PageModel> pages = generate(*r);
+    const std::unique_ptr<report::PageModel> pages = generate(r);
     // A printer that cannot be opened or drops a page ends the run with an error.
     QString error;
-    if (!report::PageRenderer::print(*pages, *m_form.printer(), -1, -1, &error))
+    if (!report::PageRenderer::print(*pages, *form.printer(), -1, -1, &error))
         throw std::runtime_error(error.toStdString());
 }
 
 void EstoqueGeralRun::Imprime_Visualiza(QObject *Sender)
 {
-    const Device device = Sender && Sender == m_form.findChild<QObject *>(QStringLiteral("B_Visualiza"))
-        ? Device::Screen
-        : Device::Printer;
+    const Device device = Sender && Sender == m_window.reportForm().visualizaButton() ? Device::Screen
+                                                                                        : Device::Printer;
+    m_window.leaveEditedField();
+    EstoqueGeralFilter filter = m_window.filter();
+    // A base-date run reads an empty warehouse as every warehouse, and the field says so.
+    if (filter.baseDateOn && filter.warehouse.text.trimmed().isEmpty()) {
+        filter.warehouse.text = QStringLiteral("0");
+        m_window.showText(EstoqueGeralField::Warehouse, filter.warehouse.text);
+    }
+    checkCodes(filter);
 
-    CTL(QWidget, edtEspecieMovimento)->setFocus(Qt::OtherFocusReason);
-
-    if (CTL(QCheckBox, ckbMixProduto)->isChecked() && CTL(QLineEdit, edtMixProduto)->text().isEmpty()) {
-        Messages::warning(&m_form, QStringLiteral("ATENÇÃO! É necessário informar o Mix de Produto. Por favor verifique."));
+    if (filter.mixOn && filter.mix.text.isEmpty()) {
+        Messages::warning(parentWidget(),
+                          QStringLiteral("ATENÇÃO! É necessário informar o Mix de Produto. Por favor verifique."));
         return;
     }
 
     // Days in stock follow the production period: from its first day to the
     // server's today. With no first day the value stays (the period check refuses).
-    if (CTL(QCheckBox, Chk_Periodo)->isChecked()) {
-        const QDate inicio = CTL(DateEdit, DT_Inicial)->date();
-        if (inicio.isValid()) {
-            const QDate hoje = ServerDateTime(m_db).date();
-            CTL(QLineEdit, EdtDiasEstoqueFim)->setText(QString::number(inicio.daysTo(hoje)));
-        }
+    if (filter.production.on && !filter.production.first.isEmpty()) {
+        const qint64 dias = filter.production.first.date.daysTo(ServerDateTime(m_db).date());
+        m_window.showText(EstoqueGeralField::StockDaysLast, QString::number(dias));
+        filter.stockDaysLastText = QString::number(dias);
     }
 
-    const int quebra = CTL(QComboBox, cmbQuebra)->currentIndex();
-    if (quebra == 11
-        && !(CTL(QCheckBox, chkTendal)->isChecked() && !CTL(QCheckBox, chkDesossa)->isChecked()
-             && !CTL(QCheckBox, chkMiudos)->isChecked() && !CTL(QCheckBox, chkSubProduto)->isChecked())) {
-        Messages::warning(&m_form, QStringLiteral("ATENÇÃO! A quebra por Classificação Abate só é possível para "
-                                                  "produtos do tipo Tendal."));
+    if (filter.quebra == EstoqueGeralBreak::ClassificacaoAbate
+        && !(filter.tendal && !filter.desossa && !filter.miudos && !filter.subProduto)) {
+        Messages::warning(parentWidget(), QStringLiteral("ATENÇÃO! A quebra por Classificação Abate só é possível para "
+                                                         "produtos do tipo Tendal."));
         return;
     }
 
-    const QString linha = CTL(QLineEdit, edLinha)->text();
-    if (!linha.trimmed().isEmpty() && linha.trimmed() != QLatin1String("0")) {
+    EstoqueGeralRunState state;
+    if (filter.line.value != 0) {
         const QVariant seq = LookupValue(m_db, QStringLiteral("NUVRA_VEN.LINHA"), QStringLiteral("SEQUENCIAL_LINHA"),
-                                         QStringLiteral("CODIGO_LINHA"), QString(), QVariant(linha));
-        m_state.v_sequencialLinha = toNumber(seq.isNull() ? QString() : seq.toString());
-    } else {
-        m_state.v_sequencialLinha = 0;
+                                         QStringLiteral("CODIGO_LINHA"), QString(), QVariant(filter.line.text));
+        state.v_sequencialLinha = codes::number(seq.isNull() ? QString() : seq.toString());
     }
 
-    if (!ValidaPeriodos())
+    if (!ValidaPeriodos(filter))
         return;
-    if (!ValidaDiasEstoque())
+    if (!ValidaDiasEstoque(filter))
         return;
+    state.stockDaysFirst = codes::number(filter.stockDaysFirstText);
+    state.stockDaysLast = codes::number(filter.stockDaysLastText);
 
-    m_state.vUtilizaFiltroLote = 0;
-    m_state.vUtilizaFiltroSIF = 0;
-    m_state.vUtilizaFiltroEspecieMovimento = 0;
-    m_state.vUtilizaFiltroMixProduto = 0;
-    m_state.vUtilizaFiltroDataBase = 0;
     for (int chave = 1; chave <= 4; ++chave)
         ClearInList(m_db, chave);
-    m_state.cabecalhoSIF.clear();
-    m_state.cabecalhoEspecieMovimento.clear();
-    m_state.cabecalhoMixProduto.clear();
-
-    preencheLista("memoLoteAbate", 1, m_state.vUtilizaFiltroLote, nullptr, false);
-    preencheLista("MemoSIF", 2, m_state.vUtilizaFiltroSIF, &m_state.cabecalhoSIF, false);
-    preencheLista("edtEspecieMovimento", 3, m_state.vUtilizaFiltroEspecieMovimento, &m_state.cabecalhoEspecieMovimento,
+    preencheLista(filter.slaughterLots, 1, state.vUtilizaFiltroLote, nullptr, false);
+    preencheLista(filter.sifs, 2, state.vUtilizaFiltroSIF, &state.cabecalhoSIF, false);
+    preencheLista(filter.movementKinds, 3, state.vUtilizaFiltroEspecieMovimento, &state.cabecalhoEspecieMovimento,
                   true);
 
-    if (CTL(QCheckBox, ckbMixProduto)->isChecked()) {
-        m_state.vUtilizaFiltroMixProduto = 1;
-        const QString mix = CTL(QLineEdit, edtMixProduto)->text();
-        m_state.cabecalhoMixProduto = mix + QStringLiteral(" - ") + CTL(QLabel, txtMixProduto)->text();
+    if (filter.mixOn) {
+        state.vUtilizaFiltroMixProduto = true;
+        state.cabecalhoMixProduto = filter.mix.caption();
         Query itens(m_db);
         itens.setSql({QStringLiteral("SELECT SEQUENCIAL_PRODUTO "), QStringLiteral("  FROM NUVRA_VEN.PRODUTO_MIX_ITEM "),
                       QStringLiteral(" WHERE ID_PRODUTO_MIX = DECODE(:ID_PRODUTO_MIX, 0, ID_PRODUTO_MIX, :ID_PRODUTO_MIX)")});
-        itens.setParam(QStringLiteral("ID_PRODUTO_MIX"), toNumber(mix));
+        itens.setParam(QStringLiteral("ID_PRODUTO_MIX"), double(filter.mix.value));
         itens.open();
         for (itens.first(); !itens.eof(); itens.next())
             AddToInList(m_db, 4, itens.asFloat(QStringLiteral("SEQUENCIAL_PRODUTO")));
     }
 
-    if (CTL(QCheckBox, ckbDataBase)->isChecked()) {
-        m_state.vUtilizaFiltroDataBase = 1;
-        if (!verificaDataBase())
-            return;
-    }
+    state.vUtilizaFiltroDataBase = filter.baseDateOn;
+    m_values = EstoqueGeralRunValues{filter, state};
+    m_window.publishRunState(state);
+    if (filter.baseDateOn && !verificaDataBase(filter))
+        return;
 
-    Query *main = m_preparation.mainQuery(quebra);
-    if (!main)
-        throw std::logic_error("no statement for the chosen break");
-    main->close();
-    if (quebra != 14)
-        m_preparation.bindCommonParameters(*main, quebra);
-    main->open();
-    if (quebra == 12 && main->recordCount() == 0) {
-        Messages::warning(&m_form, QStringLiteral("Não existe dados para Impressão"));
+    const EstoqueGeralBreakRow &row = estoque_geral::breakRow(filter.quebra);
+    Query &main = m_preparation.mainQuery(filter.quebra);
+    main.close();
+    main.open();
+    if (main.recordCount() == 0 && row.whenEmpty == EstoqueGeralWhenEmpty::Warning) {
+        Messages::warning(parentWidget(), QStringLiteral("Não existe dados para Impressão"));
         return;
     }
-    if (quebra == 14 && main->recordCount() == 0) {
-        Messages::show(&m_form, QStringLiteral("Atenção! Para os parâmetros informados não existe dados para ser impresso!"),
+    if (main.recordCount() == 0 && row.whenEmpty == EstoqueGeralWhenEmpty::Information) {
+        Messages::show(parentWidget(),
+                       QStringLiteral("Atenção! Para os parâmetros informados não existe dados para ser impresso!"),
                        Messages::Kind::Information);
         return;
     }
 
-    report::Report *r = m_layouts.reportOf(quebra);
+    report::Report &r = m_layouts.reportOf(filter.quebra, filter.analitico());
     if (m_output)
-        m_output(device, r, quebra);
+        m_output(device, r, filter.quebra);
     else
-        defaultOutput(device, r, quebra);
+        defaultOutput(device, r);
 }

@@ -2,50 +2,21 @@
 
 #include <QString>
 
-// What a run of report EST03 keeps apart from the window's controls: written
-// by the run dispatcher (and V_Id_EnderecoAlmoxarifado by the address field),
-// read by the statements' preparation and the report headers. The window
-// carries it, so the run never needs the window's own class.
+// What a run of report EST03 derives from the filters before it opens its
+// statements (the IN-lists written, the line's key, the header texts of the
+// multi-value filters). The window publishes the last run's under these names.
 struct EstoqueGeralRunState
 {
-    double v_sequencialLinha = 0;
-    double vUtilizaFiltroLote = 0;
-    double vUtilizaFiltroSIF = 0;
-    double vUtilizaFiltroEspecieMovimento = 0;
-    double vUtilizaFiltroMixProduto = 0;
-    double vUtilizaFiltroDataBase = 0;
-    QString cabecalhoSIF;
+    double v_sequencialLinha = 0;              // the line's key, 0: every line
+    bool vUtilizaFiltroLote = false;           // IN-list 1 holds the slaughter lots
+    bool vUtilizaFiltroSIF = false;            // IN-list 2 holds the SIF numbers
+    bool vUtilizaFiltroEspecieMovimento = false;   // IN-list 3 holds the movement kinds
+    bool vUtilizaFiltroMixProduto = false;     // IN-list 4 holds the mix's products
+    bool vUtilizaFiltroDataBase = false;       // the stock as it stood at the base date
+    QString cabecalhoSIF;                      // the multi-value filters as the header prints them
     QString cabecalhoEspecieMovimento;
     QString cabecalhoMixProduto;
-    QString V_Id_EnderecoAlmoxarifado;
+    // The days in stock as numbers (typed as text).
+    double stockDaysFirst = 0;
+    double stockDaysLast = 0;
 };
-
-// Shows the blocked-production choice (the item index of
-// grpbxProducaoBloqueada) on a report's check box and label: any element
-// with visible, checked and caption.
-template<class Element>
-void marcaProducaoBloqueada(int choice, Element *Caixa, Element *Rotulo)
-{
-    switch (choice) {
-    case 0:
-        Caixa->visible = true;
-        Caixa->checked = true;
-        Rotulo->visible = true;
-        Rotulo->caption = QStringLiteral("Listar Caixas com produção \"Bloqueada\"");
-        break;
-    case 1:
-        Caixa->visible = false;
-        Caixa->checked = false;
-        Rotulo->visible = false;
-        Rotulo->caption = QString();
-        break;
-    case 2:
-        Caixa->visible = true;
-        Caixa->checked = true;
-        Rotulo->visible = true;
-        Rotulo->caption = QStringLiteral("Listar Caixas somente com produção \"Bloqueada\"");
-        break;
-    default:
-        break;
-    }
-}

@@ -10,7 +10,7 @@
 #include "platform/ui/FocusExit.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Messages.h"
-#include "report/estoque_geral/Conversao.h"
+#include "data/Codes.h"
 #include "report/estoque_geral/Statements.h"
 #include "data/DataRoutines.h"
 
@@ -25,8 +25,8 @@ const QString Todos = QStringLiteral("<Todos>");
 // A company as typed, compared by its number: "02" is company 2.
 QString chaveEmpresa(const QString &texto)
 {
-    qint64 codigo = 0;
-    return Conversao::lerInteiro(texto, &codigo) ? QString::number(codigo) : texto.trimmed();
+    const std::optional<qint64> codigo = codes::readCode(texto);
+    return codigo ? QString::number(*codigo) : texto.trimmed();
 }
 }
 
@@ -256,7 +256,7 @@ void TF_REstoqueGeral::ConfiguraPainelEndereco(bool Visivel)
     ui->Pnl_CamaraEndereco->setVisible(Visivel);
     if (Visivel) {
         ui->Pnl_CamaraEndereco->setFixedHeight(26);
-        if (CamaraPossuiEstrutura(Conversao::numeroOuZero(ui->edCamara->text()))) {
+        if (CamaraPossuiEstrutura(codes::readNumber(ui->edCamara->text()).value_or(0))) {
             ui->Pnl_EstruturaEndereco->setVisible(true);
             ui->Pnl_Endereco->setVisible(false);
             ui->Edt_Endereco->setText(QStringLiteral("0"));
@@ -338,7 +338,7 @@ void TF_REstoqueGeral::edt_empresaExit()
         ui->Label4->setText(lookupValue(QStringLiteral("NUVRA_FIS.Empresa"), QStringLiteral("Razao_Social"),
                                         QStringLiteral("Codigo_empresa"), ed->text())
                                 .toString());
-    ConfiguraLoteAbate(ed->text() == QLatin1String("0") ? double(empresaCorrente()) : Conversao::numero(ed->text()));
+    ConfiguraLoteAbate(ed->text() == QLatin1String("0") ? double(empresaCorrente()) : codes::number(ed->text()));
     // Only a new company brings its default warehouse: leaving the field
     // unchanged (the focus moving on, a run starting) keeps the warehouse
     // the user chose.
@@ -350,7 +350,7 @@ void TF_REstoqueGeral::Edt_AlmoxarifadoExit()
 {
     if (ui->Edt_Almoxarifado->text().isEmpty())
         ui->Edt_Almoxarifado->setText(QStringLiteral("0"));
-    PesquisaAlmoxarifado(Conversao::inteiro(ui->edt_empresa->text()), ui->Edt_Almoxarifado->text(), false);
+    PesquisaAlmoxarifado(codes::code(ui->edt_empresa->text()), ui->Edt_Almoxarifado->text(), false);
 }
 
 void TF_REstoqueGeral::edLinhaExit()
@@ -371,7 +371,7 @@ void TF_REstoqueGeral::edCamaraExit()
     QLineEdit *ed = ui->edCamara;
     if (ed->text().isEmpty() || ed->text() == QLatin1String("-"))
         ed->setText(QStringLiteral("0"));
-    const qint64 codigo = Conversao::inteiro(ed->text());
+    const qint64 codigo = codes::code(ed->text());
     if (codigo == 0)
         ui->lblCamara->setText(Todas);
     else if (codigo == -1)
@@ -389,7 +389,7 @@ void TF_REstoqueGeral::edContratoExit()
     QLineEdit *ed = ui->edContrato;
     if (ed->text().isEmpty() || ed->text() == QLatin1String("-"))
         ed->setText(QStringLiteral("0"));
-    const qint64 codigo = Conversao::inteiro(ed->text());
+    const qint64 codigo = codes::code(ed->text());
     if (codigo == 0)
         ui->lblContrato->setText(Todos);
     else if (codigo == -1)
@@ -405,7 +405,7 @@ void TF_REstoqueGeral::edtConservacaoExit()
     QLineEdit *ed = ui->edtConservacao;
     if (ed->text().isEmpty())
         ed->setText(QStringLiteral("0"));
-    const qint64 codigo = Conversao::inteiro(ed->text());
+    const qint64 codigo = codes::code(ed->text());
     if (codigo == 0)
         ui->txtConservacao->setText(Todos);
     else
@@ -432,9 +432,9 @@ void TF_REstoqueGeral::EdtProdutoExit()
                              "decode(:id_tipo_conservacao,0,id_tipo_conservacao,:id_tipo_conservacao) "),
               QStringLiteral("     and p.codigo_produto  = :codigo_produto  and l.sequencial_linha = "
                              "p.sequencial_linha ")});
-    q.setParam(QStringLiteral("codigo_produto"), Conversao::numero(ed->text()));
+    q.setParam(QStringLiteral("codigo_produto"), codes::number(ed->text()));
     q.setParam(QStringLiteral("codigo_linha"), ui->edLinha->text());
-    q.setParam(QStringLiteral("id_tipo_conservacao"), Conversao::numero(ui->edtConservacao->text()));
+    q.setParam(QStringLiteral("id_tipo_conservacao"), codes::number(ui->edtConservacao->text()));
     q.open();
     if (!q.eof()) {
         ui->Label8->setText(q.asString(QStringLiteral("descricao")));
@@ -454,7 +454,7 @@ void TF_REstoqueGeral::edtMixProdutoExit()
         return;
     }
     const QVariant d = lookupValue(QStringLiteral("NUVRA_VEN.PRODUTO_MIX"), QStringLiteral("DESCRICAO"),
-                                   QStringLiteral("ID_PRODUTO_MIX"), Conversao::numero(ui->edtMixProduto->text()));
+                                   QStringLiteral("ID_PRODUTO_MIX"), codes::number(ui->edtMixProduto->text()));
     if (d.isValid() && !d.isNull()) {
         ui->txtMixProduto->setText(d.toString());
         return;
@@ -478,7 +478,7 @@ void TF_REstoqueGeral::EdtDiasEstoqueFimExit()
 
 void TF_REstoqueGeral::Edt_EnderecoExit()
 {
-    const double endereco = Conversao::numeroOuZero(ui->Edt_Endereco->text());
+    const double endereco = codes::readNumber(ui->Edt_Endereco->text()).value_or(0);
     if (endereco == 0) {
         ui->Edt_Endereco->setText(QStringLiteral("0"));
         ui->Lbl_Endereco->setText(Todos);
@@ -504,9 +504,9 @@ void TF_REstoqueGeral::Edt_EnderecoExit()
     for (QString &l : lines)
         l = l.leftJustified(width);
     q.setSql(lines);
-    q.setParam(QStringLiteral("codigo_camara"), double(Conversao::inteiroOuZero(ui->edCamara->text())));
-    q.setParam(QStringLiteral("codigo_almoxarifado"), double(Conversao::inteiroOuZero(ui->Edt_Almoxarifado->text())));
-    q.setParam(QStringLiteral("codigo_endereco"), double(Conversao::inteiroOuZero(ui->Edt_Endereco->text())));
+    q.setParam(QStringLiteral("codigo_camara"), double(codes::readCode(ui->edCamara->text()).value_or(0)));
+    q.setParam(QStringLiteral("codigo_almoxarifado"), double(codes::readCode(ui->Edt_Almoxarifado->text()).value_or(0)));
+    q.setParam(QStringLiteral("codigo_endereco"), double(codes::readCode(ui->Edt_Endereco->text()).value_or(0)));
     q.open();
     if (!q.eof()) {
         V_Id_EnderecoAlmoxarifado = q.asString(QStringLiteral("id_endereco_almoxarifado"));
@@ -563,5 +563,5 @@ void TF_REstoqueGeral::CarregaAlmoxarifadoPadrao(const QString &empresa)
         }
     }
     m_empresaDoAlmoxarifado = chaveEmpresa(empresa);
-    PesquisaAlmoxarifado(Conversao::inteiro(empresa), ui->Edt_Almoxarifado->text(), false);
+    PesquisaAlmoxarifado(codes::code(empresa), ui->Edt_Almoxarifado->text(), false);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/estoque_geral/EstoqueGeralRun.h"
 #include "report/estoque_geral/EstoqueGeralRunState.h"
 #include "report/output/TF_Print_Form5.h"
 
@@ -14,18 +15,17 @@ namespace Ui
 class TF_REstoqueGeral;
 }
 class Database;
-class EstoqueGeralRun;
 class Query;
 class QCheckBox;
 class QLineEdit;
 class QToolButton;
 
 // The window of report EST03, "Estoque Físico de Produto Acabado": every
-// filter of the report, the break, the layout and the order. The controls are
-// the filter record: other code reads a filter from its control (found by
-// its objectName) at the moment of use. The window carries the run state
-// (EstoqueGeralRunState) that its run writes and the address field sets.
-class TF_REstoqueGeral : public TF_Print_Form5, public EstoqueGeralRunState
+// filter of the report, the break, the layout and the order. The window is
+// the only code that knows its controls: a run reads the filters once, as a
+// value (filter()), and the window publishes the state its last run derived
+// (EstoqueGeralRunState).
+class TF_REstoqueGeral : public TF_Print_Form5, public EstoqueGeralRunState, public EstoqueGeralWindow
 {
     Q_OBJECT
 
@@ -43,6 +43,16 @@ public:
     // The chamber the typed address belongs to (the address panel clears the
     // address when the chamber changes).
     QString V_CodigoCamara;
+    // The key of the typed address, set by the address field.
+    QString V_Id_EnderecoAlmoxarifado;
+
+    // What a run asks of the window.
+    TF_Print_Form5 &reportForm() override { return *this; }
+    void leaveEditedField() override;
+    EstoqueGeralFilter filter() override;
+    void showText(EstoqueGeralField field, const QString &text) override;
+    void focusField(EstoqueGeralField field) override;
+    void publishRunState(const EstoqueGeralRunState &state) override;
 
     // Shows on a report's check box and label the choice of
     // grpbxProducaoBloqueada (any element with visible, checked and caption).
@@ -121,6 +131,7 @@ private:
     QVariant lookupValue(const QString &table, const QString &column, const QString &keyColumn,
                          const QVariant &key);
     qint64 empresaCorrente();
+    QLineEdit *fieldEdit(EstoqueGeralField field) const;
     void wire();
     static QIcon lupa();
 

@@ -5,7 +5,8 @@
 #include "platform/db/Query.h"
 #include "platform/ui/FocusExit.h"
 #include "platform/ui/Messages.h"
-#include "report/estoque_geral/Conversao.h"
+#include "data/Codes.h"
+#include "dialogs/LookupDialog.h"
 #include "dialogs/TF_PesquisaGlobal5.h"
 #include "dialogs/TF_PesquisaGlobal5Report.h"
 #include "dialogs/TF_PesquisaMultiplaSelecao5.h"
@@ -60,7 +61,7 @@ void TF_REstoqueGeral::PesquisaAlmoxarifado(qint64 Empresa, QString Codigo, bool
     const QString sql = sqlAlmoxarifados(Empresa);
     if (AbreDialogo) {
         const QVariant escolhido = pesquisaLista(sql);
-        Codigo = escolhido.isValid() ? Conversao::textoChave(escolhido) : QStringLiteral("0");
+        Codigo = escolhido.isValid() ? codes::keyText(escolhido) : QStringLiteral("0");
     }
     if (Codigo != QLatin1String("0")) {
         Query q(m_db);
@@ -89,14 +90,7 @@ void TF_REstoqueGeral::PesquisaAlmoxarifado(qint64 Empresa, QString Codigo, bool
 
 QVariant TF_REstoqueGeral::pesquisaLista(const QString &sql)
 {
-    TF_PesquisaGlobal5Report *dlg = F_PesquisaGlobal5Report;
-    std::unique_ptr<TF_PesquisaGlobal5Report> proprio;
-    if (!dlg) {
-        proprio = std::make_unique<TF_PesquisaGlobal5Report>(this, &m_db);
-        dlg = proprio.get();
-    }
-    if (!dlg->database())
-        dlg->setDatabase(&m_db);
+    const LookupDialog<TF_PesquisaGlobal5Report> dlg(F_PesquisaGlobal5Report, this, m_db);
     dlg->parametrosPesquisa.Sql = sql;
     const std::optional<QStringList> lista = dlg->Open();
     if (!lista || lista->isEmpty())
@@ -107,25 +101,18 @@ QVariant TF_REstoqueGeral::pesquisaLista(const QString &sql)
 void TF_REstoqueGeral::pesquisaSimples(QLineEdit *edit, const QString &sql, int defaultOperator,
                                        const std::function<void()> &exitHandler)
 {
-    TF_PesquisaGlobal5 *dlg = F_PesquisaGlobal5;
-    std::unique_ptr<TF_PesquisaGlobal5> proprio;
-    if (!dlg) {
-        proprio = std::make_unique<TF_PesquisaGlobal5>(this, &m_db);
-        dlg = proprio.get();
-    }
-    if (!dlg->database())
-        dlg->setDatabase(&m_db);
+    const LookupDialog<TF_PesquisaGlobal5> dlg(F_PesquisaGlobal5, this, m_db);
     const QVariant valor = dlg->Open(sql, 1, 2, defaultOperator, pgWordSearch, QString());
     if (!valor.isValid() || valor.isNull())
         return;
-    edit->setText(Conversao::textoChave(valor));
+    edit->setText(codes::keyText(valor));
     exitHandler();
 }
 
 void TF_REstoqueGeral::pesquisaMultipla(QPlainTextEdit *memo, const QString &sql)
 {
     // Created for this use, with no owner, and released also on failure.
-    auto dlg = std::make_unique<TF_PesquisaMultiplaSelecao5>(nullptr, &m_db);
+    const LookupDialog<TF_PesquisaMultiplaSelecao5> dlg(nullptr, nullptr, m_db);
     const std::optional<QStringList> lista = dlg->Open(sql, 1, 2, 3, pgWordSearchMultiplaSelecao, QString());
     if (!lista)
         return;
@@ -166,7 +153,7 @@ void TF_REstoqueGeral::b_ContratoClick()
 {
     ui->edContrato->setFocus(Qt::OtherFocusReason);
     // The company is converted to a whole number before it enters the text.
-    const qint64 empresa = Conversao::inteiro(ui->edt_empresa->text());
+    const qint64 empresa = codes::code(ui->edt_empresa->text());
     pesquisaSimples(ui->edContrato,
                     QStringLiteral("SELECT /*PRG# 8303*/ * FROM (\n"
                                    "  SELECT o.id_ordem_venda \"Id\", SUBSTR(o.descricao, 1, 55) \"Ordem venda\",\n"
@@ -206,9 +193,9 @@ void TF_REstoqueGeral::SpeedButton1Click()
     // Line and conservation codes enter the text as whole numbers.
     QStringList filtros;
     if (ui->edLinha->text() != QLatin1String("0"))
-        filtros << QStringLiteral("l.codigo_linha = %1").arg(Conversao::inteiro(ui->edLinha->text()));
+        filtros << QStringLiteral("l.codigo_linha = %1").arg(codes::code(ui->edLinha->text()));
     if (ui->edtConservacao->text() != QLatin1String("0"))
-        filtros << QStringLiteral("p.id_tipo_conservacao = %1").arg(Conversao::inteiro(ui->edtConservacao->text()));
+        filtros << QStringLiteral("p.id_tipo_conservacao = %1").arg(codes::code(ui->edtConservacao->text()));
     QString sql = QStringLiteral("SELECT * FROM (\n"
                                  "  SELECT p.codigo_produto \"Código Produto\", p.descricao \"Descrição\"\n"
                                  "    FROM nuvra_ven.produto p\n"
@@ -232,14 +219,14 @@ void TF_REstoqueGeral::btnMixProdutoClick()
 
 void TF_REstoqueGeral::b_almoxarifadoClick()
 {
-    PesquisaAlmoxarifado(Conversao::inteiro(ui->edt_empresa->text()), ui->Edt_Almoxarifado->text(), true);
+    PesquisaAlmoxarifado(codes::code(ui->edt_empresa->text()), ui->Edt_Almoxarifado->text(), true);
 }
 
 void TF_REstoqueGeral::SpB_EnderecoClick()
 {
     ui->Edt_Endereco->setFocus(Qt::OtherFocusReason);
-    const qint64 almoxarifado = Conversao::inteiro(ui->Edt_Almoxarifado->text());
-    const qint64 camara = Conversao::inteiro(ui->edCamara->text());
+    const qint64 almoxarifado = codes::code(ui->Edt_Almoxarifado->text());
+    const qint64 camara = codes::code(ui->edCamara->text());
     QString sql = QStringLiteral("SELECT e.busca \"Código\", e.descricao \"Descrição\", e.ATIVO\n"
                                  "  FROM nuvra_mat.camara c\n"
                                  " INNER JOIN nuvra_mat.endereco_almoxarifado e ON c.id_camara = e.id_camara\n");
@@ -254,7 +241,7 @@ void TF_REstoqueGeral::SpB_EnderecoClick()
     const QVariant codigo = pesquisaLista(sql);
     if (!codigo.isValid())
         return;
-    ui->Edt_Endereco->setText(Conversao::textoChave(codigo));
+    ui->Edt_Endereco->setText(codes::keyText(codigo));
     Edt_EnderecoExit();
 }
 
@@ -262,7 +249,7 @@ void TF_REstoqueGeral::btnLoteAbateClick()
 {
     const QString texto = ui->edt_empresa->text().trimmed();
     const qint64 empresa = (texto.isEmpty() || texto == QLatin1String("0")) ? empresaCorrente()
-                                                                            : Conversao::inteiro(texto);
+                                                                            : codes::code(texto);
     ui->memoLoteAbate->setFocus(Qt::OtherFocusReason);
     pesquisaMultipla(ui->memoLoteAbate,
                      QStringLiteral("SELECT lo.numero_lote \"Número Lote\", lo.data \"Data Abate\", lo.sequencia \"Sequência\"\n"

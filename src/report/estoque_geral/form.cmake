@@ -1,6 +1,7 @@
 # The EST03 window: filters, breaks, field behaviours.
 add_library(est03_estoque_form STATIC
   ${CMAKE_CURRENT_LIST_DIR}/TF_REstoqueGeral.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TF_REstoqueGeralFilter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TF_REstoqueGeral.h
   ${CMAKE_CURRENT_LIST_DIR}/TF_REstoqueGeral.ui
 )

@@ -1,10 +1,14 @@
-# The run of report EST03: the filters read from the window, the statements'
-# preparation, the report layouts and the run dispatcher. The window
-# (est03_estoque_form) owns a run; the run never needs the window's class.
+# The run of report EST03: the filter value and the break table, the one
+# filter rule, the statements' preparation, the report layouts and the run
+# dispatcher. The window (est03_estoque_form) owns a run and gives it the
+# filters as a value; the run never needs the window's class.
 add_library(est03_estoque_run STATIC
   ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralRunState.h
-  ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralFilters.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralFilters.h
+  ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralFilter.h
+  ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralBreaks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralBreaks.h
+  ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralFilterRule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralFilterRule.h
   ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralPreparation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralPreparation.h
   ${CMAKE_CURRENT_LIST_DIR}/EstoqueGeralLayouts.cpp

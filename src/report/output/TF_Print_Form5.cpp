@@ -75,6 +75,11 @@ void TF_Print_Form5::FormCreate()
     BotaoClicado = false;
 }
 
+QObject *TF_Print_Form5::visualizaButton() const
+{
+    return ui->B_Visualiza;
+}
+
 void TF_Print_Form5::B_VisualizaClick(QObject *)
 {
 }

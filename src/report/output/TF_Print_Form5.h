@@ -40,6 +40,8 @@ public:
     // PrintDialog1: the print dialog of the window (page numbers allowed).
     QPrintDialog *printDialog();
     QPrinter *printer();
+    // The "Visualiza" button (a run started from it shows the report).
+    QObject *visualizaButton() const;
 
 protected:
     // The design-time click handlers of the two run buttons; a descendant

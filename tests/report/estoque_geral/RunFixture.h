@@ -4,23 +4,12 @@
 // output step records what a run would show or print, the message boxes are
 // recorded, and the filters are set on the controls by name.
 
-#include "StatementFixture.h"
+#include "support/RunEnv.h"
 
 #include "platform/db/Query.h"
-#include "platform/ui/DateEdit.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/RadioGroup.h"
-#include "report/estoque_geral/EstoqueGeralRun.h"
 #include "report/estoque_geral/Statements.h"
-#include "report/estoque_geral/TF_REstoqueGeral.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QToolButton>
-#include <QtTest>
 
 // Blocks of a statement's current text that are on.
 inline QStringList blocksOn(const Query &q)
@@ -34,59 +23,21 @@ inline QStringList blocksOn(const Query &q)
     return on;
 }
 
-struct Env
+struct Env : RunEnv
 {
-    StatementFixture fx;
-    TF_REstoqueGeral form{fx.database()};
-    EstoqueGeralRun run{form, fx.database()};
-    MessageRecorder messages;
     int outputs = 0;
     EstoqueGeralRun::Device device = EstoqueGeralRun::Device::Printer;
     report::Report *report = nullptr;
 
     Env()
     {
-        run.setOutputStep([this](EstoqueGeralRun::Device d, report::Report *r, int) {
+        run.setOutputStep([this](EstoqueGeralRun::Device d, report::Report &r, EstoqueGeralBreak) {
             ++outputs;
             device = d;
-            report = r;
+            report = &r;
         });
     }
-    template<class W> W *w(const char *name)
-    {
-        W *x = form.findChild<W *>(QLatin1String(name));
-        if (!x)
-            qFatal("no control %s", name);
-        return x;
-    }
-    void set(const QString &name, const QVariant &v)
-    {
-        QObject *o = form.findChild<QObject *>(name);
-        if (auto *c = qobject_cast<QCheckBox *>(o))
-            c->setChecked(v.toBool());
-        else if (auto *d = qobject_cast<DateEdit *>(o))
-            d->setDate(v.toDate());
-        else if (auto *e = qobject_cast<QLineEdit *>(o))
-            e->setText(v.toString());
-        else if (auto *m = qobject_cast<QPlainTextEdit *>(o))
-            m->setPlainText(v.toString());
-        else if (auto *r = qobject_cast<RadioGroup *>(o))
-            r->setItemIndex(v.toInt());
-        else if (auto *cb = qobject_cast<QComboBox *>(o))
-            cb->setCurrentIndex(v.toInt());
-        else if (auto *l = qobject_cast<QLabel *>(o))
-            l->setText(v.toString());
-        else
-            qFatal("cannot set %s", qPrintable(name));
-    }
-    void setAll(const QVariantMap &m)
-    {
-        for (auto it = m.begin(); it != m.end(); ++it)
-            set(it.key(), it.value());
-    }
-    QObject *visualiza() { return w<QToolButton>("B_Visualiza"); }
     QObject *imprime() { return w<QToolButton>("B_Imprime"); }
-    void go(QObject *sender = nullptr) { run.Imprime_Visualiza(sender ? sender : visualiza()); }
 
     QVariantList inList(int key)
     {

@@ -2,11 +2,10 @@ est03_add_qtest(tst_statement_templates
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_statement_templates.cpp
           ${CMAKE_CURRENT_LIST_DIR}/TemplateCheck.cpp ${CMAKE_CURRENT_LIST_DIR}/TemplateCheck.h
           ${CMAKE_CURRENT_LIST_DIR}/Preparations.cpp ${CMAKE_CURRENT_LIST_DIR}/Preparations.h
-  LIBS est03_statements)
+  LIBS est03_test_fixture est03_statements)
 
 est03_add_qtest(tst_statement_rows
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_statement_rows.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/StatementFixture.cpp ${CMAKE_CURRENT_LIST_DIR}/StatementFixture.h
-  LIBS est03_statements est03_sqlswitch est03_hostdb est03_db)
+  LIBS est03_test_fixture est03_statements est03_sqlswitch est03_hostdb est03_db)
 # The command-line tool runs statements by name; the test drives it.
 add_dependencies(tst_statement_rows est03-sql)

@@ -21,29 +21,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "support/Widgets.h"
+
 namespace
 {
-template<class T = QWidget>
-T *child(QWidget *form, const char *name)
-{
-    T *w = form->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qWarning("no control %s", name);
-    return w;
-}
-
-QString text(QWidget *form, const char *name)
-{
-    QWidget *w = child(form, name);
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        return e->text();
-    if (auto *l = qobject_cast<QLabel *>(w))
-        return l->text();
-    if (auto *b = qobject_cast<QAbstractButton *>(w))
-        return b->text();
-    return QString();
-}
-
 // A report element as the report templates have them.
 struct Element
 {
@@ -103,15 +84,15 @@ private slots:
         QCOMPARE(f->windowTitle(), QStringLiteral("EST03 - Estoque Físico de Produto Acabado"));
         QCOMPARE(f->width(), 626);
         // Captions, leading blanks included.
-        QCOMPARE(text(f, "ckbMixProduto"), QStringLiteral("    Mix de Produto"));
-        QCOMPARE(text(f, "ckbDataBase"), QStringLiteral("           Data Base"));
-        QCOMPARE(text(f, "Chk_Periodo"), QStringLiteral("    Data Produção"));
-        QCOMPARE(text(f, "chk_dataEmbalagem"), QStringLiteral(" Data Embalagem"));
-        QCOMPARE(text(f, "chkListarSomenteCaixasDisponivel"),
+        QCOMPARE(textOf(f, "ckbMixProduto"), QStringLiteral("    Mix de Produto"));
+        QCOMPARE(textOf(f, "ckbDataBase"), QStringLiteral("           Data Base"));
+        QCOMPARE(textOf(f, "Chk_Periodo"), QStringLiteral("    Data Produção"));
+        QCOMPARE(textOf(f, "chk_dataEmbalagem"), QStringLiteral(" Data Embalagem"));
+        QCOMPARE(textOf(f, "chkListarSomenteCaixasDisponivel"),
                  QStringLiteral("Listar Somente Caixas em Câmaras Disponíveis para Venda"));
-        QCOMPARE(text(f, "chkAgruparEnderecadas"), QStringLiteral("Agrupar Etiquetas Endereçadas"));
-        QCOMPARE(text(f, "Label10"), QStringLiteral("à"));
-        QCOMPARE(text(f, "lblConservacao"), QStringLiteral("Tipo Conservação"));
+        QCOMPARE(textOf(f, "chkAgruparEnderecadas"), QStringLiteral("Agrupar Etiquetas Endereçadas"));
+        QCOMPARE(textOf(f, "Label10"), QStringLiteral("à"));
+        QCOMPARE(textOf(f, "lblConservacao"), QStringLiteral("Tipo Conservação"));
         QCOMPARE(child(f, "pnlFiltro")->height(), 416);
         QCOMPARE(child(f, "cmbQuebra")->width(), 347);
         QCOMPARE(child(f, "edLinha")->width(), 71);
@@ -154,16 +135,16 @@ private slots:
         showForm();
         TF_REstoqueGeral *f = form.get();
         QVERIFY(errors.isEmpty());
-        QCOMPARE(text(f, "edt_empresa"), QStringLiteral("0"));
-        QCOMPARE(text(f, "Label4"), QStringLiteral("<Todas>"));
+        QCOMPARE(textOf(f, "edt_empresa"), QStringLiteral("0"));
+        QCOMPARE(textOf(f, "Label4"), QStringLiteral("<Todas>"));
         // The warehouse follows the current company (1), whose default is 12.
-        QCOMPARE(text(f, "Edt_Almoxarifado"), QStringLiteral("12"));
-        QCOMPARE(text(f, "lbl_AlmoxarifadoDescricao"), QStringLiteral("EXPEDICAO CENTRAL"));
-        QCOMPARE(text(f, "edLinha"), QStringLiteral("0"));
-        QCOMPARE(text(f, "lblLinha"), QStringLiteral("<Todas>"));
-        QCOMPARE(text(f, "lblContrato"), QStringLiteral("<Todos>"));
-        QCOMPARE(text(f, "EdtDiasEstoqueIni"), QStringLiteral("0"));
-        QCOMPARE(text(f, "EdtDiasEstoqueFim"), QStringLiteral("9999"));
+        QCOMPARE(textOf(f, "Edt_Almoxarifado"), QStringLiteral("12"));
+        QCOMPARE(textOf(f, "lbl_AlmoxarifadoDescricao"), QStringLiteral("EXPEDICAO CENTRAL"));
+        QCOMPARE(textOf(f, "edLinha"), QStringLiteral("0"));
+        QCOMPARE(textOf(f, "lblLinha"), QStringLiteral("<Todas>"));
+        QCOMPARE(textOf(f, "lblContrato"), QStringLiteral("<Todos>"));
+        QCOMPARE(textOf(f, "EdtDiasEstoqueIni"), QStringLiteral("0"));
+        QCOMPARE(textOf(f, "EdtDiasEstoqueFim"), QStringLiteral("9999"));
         QVERIFY(child(f, "Pnl_CamaraEndereco")->isHidden());
         QVERIFY(!child(f, "chkAgruparEnderecadas")->isEnabled());
         QVERIFY(!child<QCheckBox>(f, "chkAgruparEnderecadas")->isChecked());
@@ -189,8 +170,8 @@ private slots:
     {
         fx->setCurrentCompany(2);
         showForm();
-        QCOMPARE(text(form.get(), "Edt_Almoxarifado"), QStringLiteral("0"));
-        QCOMPARE(text(form.get(), "lbl_AlmoxarifadoDescricao"), QStringLiteral("<Todos>"));
+        QCOMPARE(textOf(form.get(), "Edt_Almoxarifado"), QStringLiteral("0"));
+        QCOMPARE(textOf(form.get(), "lbl_AlmoxarifadoDescricao"), QStringLiteral("<Todos>"));
     }
 
     void productClassCycle_data()
@@ -253,7 +234,7 @@ private slots:
         child<QLineEdit>(f, "edtMixProduto")->setText("3");
         mix->click();
         QVERIFY(child<QLineEdit>(f, "edtMixProduto")->isReadOnly());
-        QCOMPARE(text(f, "edtMixProduto"), QString());
+        QCOMPARE(textOf(f, "edtMixProduto"), QString());
 
         // The grouping of addressed labels: only in the detailed layout.
         auto *tipo = child<RadioGroup>(f, "rgTipoRelatorio");
@@ -292,12 +273,12 @@ private slots:
         QCOMPARE(!child(f, "Pnl_EstruturaEndereco")->isHidden(), estruturado);
         QCOMPARE(!child(f, "Pnl_Endereco")->isHidden(), !estruturado);
         if (estruturado) {
-            QCOMPARE(text(f, "Edt_Endereco"), QStringLiteral("0"));
-            QCOMPARE(text(f, "Lbl_Endereco"), QStringLiteral("<Todos>"));
+            QCOMPARE(textOf(f, "Edt_Endereco"), QStringLiteral("0"));
+            QCOMPARE(textOf(f, "Lbl_Endereco"), QStringLiteral("<Todos>"));
         } else {
             // A chamber seen for the first time resets the address; the structure edits are emptied.
-            QCOMPARE(text(f, "Edt_Endereco"), QStringLiteral("0"));
-            QCOMPARE(text(f, "Edt_CamaraRua"), QString());
+            QCOMPARE(textOf(f, "Edt_Endereco"), QStringLiteral("0"));
+            QCOMPARE(textOf(f, "Edt_CamaraRua"), QString());
         }
         QCOMPARE(f->V_CodigoCamara, camara);
         QVERIFY(!child(f, "chkAgruparEnderecadas")->isEnabled());
@@ -306,8 +287,8 @@ private slots:
         child<QLineEdit>(f, "Edt_Endereco")->setText("300");
         quebra->setCurrentIndex(2);
         QVERIFY(child(f, "Pnl_CamaraEndereco")->isHidden());
-        QCOMPARE(text(f, "Edt_Endereco"), QStringLiteral("0"));
-        QCOMPARE(text(f, "Lbl_Endereco"), QStringLiteral("<Todos>"));
+        QCOMPARE(textOf(f, "Edt_Endereco"), QStringLiteral("0"));
+        QCOMPARE(textOf(f, "Lbl_Endereco"), QStringLiteral("<Todos>"));
     }
 
     void typedAddressStaysWhileTheChamberIsTheSame()
@@ -318,12 +299,12 @@ private slots:
         child<QComboBox>(f, "cmbQuebra")->setCurrentIndex(14);
         MessageRecorder rec;
         typeAndLeave("Edt_Endereco", "300");
-        QCOMPARE(text(f, "Lbl_Endereco"), QStringLiteral("RUA 3 - PALETE 00"));
+        QCOMPARE(textOf(f, "Lbl_Endereco"), QStringLiteral("RUA 3 - PALETE 00"));
         QCOMPARE(f->V_Id_EnderecoAlmoxarifado, QStringLiteral("9001"));
         typeAndLeave("edCamara", "7");   // same chamber: address kept
-        QCOMPARE(text(f, "Edt_Endereco"), QStringLiteral("300"));
+        QCOMPARE(textOf(f, "Edt_Endereco"), QStringLiteral("300"));
         typeAndLeave("edCamara", "5");   // structured chamber: address reset, structure shown
-        QCOMPARE(text(f, "Edt_Endereco"), QStringLiteral("0"));
+        QCOMPARE(textOf(f, "Edt_Endereco"), QStringLiteral("0"));
         QVERIFY(!child(f, "Pnl_EstruturaEndereco")->isHidden());
         QVERIFY(rec.texts().isEmpty());
 
@@ -331,7 +312,7 @@ private slots:
         typeAndLeave("Edt_Endereco", "301");
         QCOMPARE(rec.texts(), QStringList{"Endereço inválido ou não cadastrado."});
         QCOMPARE(f->V_Id_EnderecoAlmoxarifado, QStringLiteral("0"));
-        QCOMPARE(text(f, "Lbl_Endereco"), QString());
+        QCOMPARE(textOf(f, "Lbl_Endereco"), QString());
         QTRY_VERIFY(child(f, "Edt_Endereco")->hasFocus());
     }
 
@@ -398,8 +379,8 @@ private slots:
         typeAndLeave(field.toLatin1().constData(), typed);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join("; ")));
         QCOMPARE(rec.texts(), QStringList());   // codes that match nothing give no message
-        QCOMPARE(text(form.get(), field.toLatin1().constData()), expectedText);
-        QCOMPARE(text(form.get(), label.toLatin1().constData()), expectedLabel);
+        QCOMPARE(textOf(form.get(), field.toLatin1().constData()), expectedText);
+        QCOMPARE(textOf(form.get(), label.toLatin1().constData()), expectedLabel);
     }
 
     void companyChangeReplacesTheWarehouse()
@@ -407,11 +388,11 @@ private slots:
         showForm();
         typeAndLeave("Edt_Almoxarifado", "15");
         typeAndLeave("edt_empresa", "1");
-        QCOMPARE(text(form.get(), "Edt_Almoxarifado"), QStringLiteral("12"));
-        QCOMPARE(text(form.get(), "lbl_AlmoxarifadoDescricao"), QStringLiteral("EXPEDICAO CENTRAL"));
+        QCOMPARE(textOf(form.get(), "Edt_Almoxarifado"), QStringLiteral("12"));
+        QCOMPARE(textOf(form.get(), "lbl_AlmoxarifadoDescricao"), QStringLiteral("EXPEDICAO CENTRAL"));
         typeAndLeave("edt_empresa", "3");   // no parameter row
-        QCOMPARE(text(form.get(), "Edt_Almoxarifado"), QStringLiteral("0"));
-        QCOMPARE(text(form.get(), "lbl_AlmoxarifadoDescricao"), QStringLiteral("<Todos>"));
+        QCOMPARE(textOf(form.get(), "Edt_Almoxarifado"), QStringLiteral("0"));
+        QCOMPARE(textOf(form.get(), "lbl_AlmoxarifadoDescricao"), QStringLiteral("<Todos>"));
     }
 
     void warehouseNotFound()
@@ -419,14 +400,14 @@ private slots:
         showForm();
         MessageRecorder rec;
         typeAndLeave("Edt_Almoxarifado", "20");   // belongs to company 2, the filter is company 0: found
-        QCOMPARE(text(form.get(), "lbl_AlmoxarifadoDescricao"), QStringLiteral("DEPOSITO SUL"));
+        QCOMPARE(textOf(form.get(), "lbl_AlmoxarifadoDescricao"), QStringLiteral("DEPOSITO SUL"));
         typeAndLeave("Edt_Almoxarifado", "77");
         QCOMPARE(rec.records().size(), 1);
         QCOMPARE(rec.records().first().text, QStringLiteral("Almoxarifado não localizado!"));
         QCOMPARE(rec.records().first().title, QStringLiteral("..:: Atenção ::.."));
         QCOMPARE(rec.records().first().kind, Messages::Kind::Warning);
-        QCOMPARE(text(form.get(), "lbl_AlmoxarifadoDescricao"), QString());
-        QCOMPARE(text(form.get(), "Edt_Almoxarifado"), QStringLiteral("77"));
+        QCOMPARE(textOf(form.get(), "lbl_AlmoxarifadoDescricao"), QString());
+        QCOMPARE(textOf(form.get(), "Edt_Almoxarifado"), QStringLiteral("77"));
         QTRY_VERIFY(child(form.get(), "Edt_Almoxarifado")->hasFocus());
     }
 
@@ -436,11 +417,11 @@ private slots:
         MessageRecorder rec;
         typeAndLeave("edLinha", "10");
         typeAndLeave("EdtProduto", "1001");
-        QCOMPARE(text(form.get(), "Label8"), QStringLiteral("CONTRA FILE CONGELADO"));
+        QCOMPARE(textOf(form.get(), "Label8"), QStringLiteral("CONTRA FILE CONGELADO"));
         typeAndLeave("EdtProduto", "2001");   // line 20's product
         QCOMPARE(rec.texts(), QStringList{"Produto não encontrado para esta linha ou não cadastrado no sistema!"});
-        QCOMPARE(text(form.get(), "EdtProduto"), QStringLiteral("0"));
-        QCOMPARE(text(form.get(), "Label8"), QStringLiteral("CONTRA FILE CONGELADO"));   // kept until left again
+        QCOMPARE(textOf(form.get(), "EdtProduto"), QStringLiteral("0"));
+        QCOMPARE(textOf(form.get(), "Label8"), QStringLiteral("CONTRA FILE CONGELADO"));   // kept until left again
         QTRY_VERIFY(child(form.get(), "EdtProduto")->hasFocus());
         // The field the Tab went to saw no exit: no second message.
         QCOMPARE(rec.texts().size(), 1);
@@ -452,11 +433,11 @@ private slots:
         MessageRecorder rec;
         child<QCheckBox>(form.get(), "ckbMixProduto")->click();
         typeAndLeave("edtMixProduto", "3");
-        QCOMPARE(text(form.get(), "txtMixProduto"), QStringLiteral("MIX CHURRASCO"));
+        QCOMPARE(textOf(form.get(), "txtMixProduto"), QStringLiteral("MIX CHURRASCO"));
         typeAndLeave("edtMixProduto", "4");
         QCOMPARE(rec.texts(), QStringList{"Mix de Produto não encontrado ou não cadastrado no sistema!"});
-        QCOMPARE(text(form.get(), "edtMixProduto"), QString());
-        QCOMPARE(text(form.get(), "txtMixProduto"), QString());
+        QCOMPARE(textOf(form.get(), "edtMixProduto"), QString());
+        QCOMPARE(textOf(form.get(), "txtMixProduto"), QString());
     }
 
     void codeThatIsNoWholeNumberGoesToTheErrorDialog()
@@ -540,7 +521,7 @@ private slots:
         produto->setFocus(Qt::MouseFocusReason);
         QTest::keyClicks(produto, "1001");
         child<QToolButton>(form.get(), "B_Visualiza")->click();
-        QCOMPARE(text(form.get(), "Label8"), QStringLiteral("CONTRA FILE CONGELADO"));
+        QCOMPARE(textOf(form.get(), "Label8"), QStringLiteral("CONTRA FILE CONGELADO"));
         QVERIFY(!form->runInProgress());
     }
 
@@ -572,8 +553,8 @@ private slots:
         }
         QVERIFY(actor.acted);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join("; ")));
-        QCOMPARE(text(form.get(), "edLinha"), code);
-        QCOMPARE(text(form.get(), "lblLinha"), label);
+        QCOMPARE(textOf(form.get(), "edLinha"), code);
+        QCOMPARE(textOf(form.get(), "lblLinha"), label);
     }
 
     void chamberAndContractLookups()
@@ -584,15 +565,15 @@ private slots:
             child<QToolButton>(form.get(), "b_Camara")->click();
             QVERIFY(actor.acted);
         }
-        QCOMPARE(text(form.get(), "edCamara"), QStringLiteral("-1"));
-        QCOMPARE(text(form.get(), "lblCamara"), QStringLiteral("<Sem Câmara>"));
+        QCOMPARE(textOf(form.get(), "edCamara"), QStringLiteral("-1"));
+        QCOMPARE(textOf(form.get(), "lblCamara"), QStringLiteral("<Sem Câmara>"));
         {
             LookupActor actor("TF_PesquisaGlobal5", "DBGrid1", {"EXPORTACAO HONG KONG"});
             child<QToolButton>(form.get(), "b_Contrato")->click();
             QVERIFY(actor.acted);
         }
-        QCOMPARE(text(form.get(), "edContrato"), QStringLiteral("500"));
-        QCOMPARE(text(form.get(), "lblContrato"), QStringLiteral("EXPORTACAO HONG KONG"));
+        QCOMPARE(textOf(form.get(), "edContrato"), QStringLiteral("500"));
+        QCOMPARE(textOf(form.get(), "lblContrato"), QStringLiteral("EXPORTACAO HONG KONG"));
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join("; ")));
         // A company that is not a whole number stops the contract lookup with the conversion error.
         child<QLineEdit>(form.get(), "edt_empresa")->setText("1,5");
@@ -608,16 +589,16 @@ private slots:
             child<QToolButton>(form.get(), "b_almoxarifado")->click();
             QVERIFY(actor.acted);
         }
-        QCOMPARE(text(form.get(), "Edt_Almoxarifado"), QStringLiteral("15"));
-        QCOMPARE(text(form.get(), "lbl_AlmoxarifadoDescricao"), QStringLiteral("CAMARAS DE ESTOCAGEM"));
+        QCOMPARE(textOf(form.get(), "Edt_Almoxarifado"), QStringLiteral("15"));
+        QCOMPARE(textOf(form.get(), "lbl_AlmoxarifadoDescricao"), QStringLiteral("CAMARAS DE ESTOCAGEM"));
         {
             LookupActor actor("TF_PesquisaGlobal5Report", "cxGrid1", {});
             child<QToolButton>(form.get(), "b_almoxarifado")->click();
             QVERIFY(actor.acted);
         }
         // Cancelled: back to all warehouses.
-        QCOMPARE(text(form.get(), "Edt_Almoxarifado"), QStringLiteral("0"));
-        QCOMPARE(text(form.get(), "lbl_AlmoxarifadoDescricao"), QStringLiteral("<Todos>"));
+        QCOMPARE(textOf(form.get(), "Edt_Almoxarifado"), QStringLiteral("0"));
+        QCOMPARE(textOf(form.get(), "lbl_AlmoxarifadoDescricao"), QStringLiteral("<Todos>"));
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join("; ")));
     }
 
@@ -680,16 +661,16 @@ private slots:
         LanguageDispatcher::setMain(&dispatcher);
         dispatcher.setActiveLanguage(language);
         showForm();
-        QCOMPARE(text(form.get(), "B_Visualiza"), visualiza);
+        QCOMPARE(textOf(form.get(), "B_Visualiza"), visualiza);
         QCOMPARE(child(form.get(), "B_Sair")->toolTip(), sairHint);
-        QCOMPARE(text(form.get(), "B_Imprime"), language == 3 ? QStringLiteral("&Print") : QStringLiteral("&Imprime"));
+        QCOMPARE(textOf(form.get(), "B_Imprime"), language == 3 ? QStringLiteral("&Print") : QStringLiteral("&Imprime"));
         // The window's own caption and the filter labels stay Portuguese.
         QCOMPARE(form->windowTitle(), QStringLiteral("EST03 - Estoque Físico de Produto Acabado"));
-        QCOMPARE(text(form.get(), "Label3"), QStringLiteral("Linha de Produto"));
+        QCOMPARE(textOf(form.get(), "Label3"), QStringLiteral("Linha de Produto"));
         QVERIFY(!child(form.get(), "B_Exportar")->isVisible());
         QVERIFY(!child(form.get(), "B_Envia")->isVisible());
         dispatcher.setActiveLanguage(1);
-        QCOMPARE(text(form.get(), "B_Visualiza"), QStringLiteral("&Visualiza"));
+        QCOMPARE(textOf(form.get(), "B_Visualiza"), QStringLiteral("&Visualiza"));
         form.reset();
         LanguageDispatcher::setMain(nullptr);
     }

@@ -1,9 +1,9 @@
 // The EST03 window as a user meets it: real focus moves, key presses and
 // clicks on the offscreen platform, from the filters to the printed header.
 
-#include "JourneyData.h"
+#include "support/JourneyData.h"
 #include "LookupActor.h"
-#include "StatementFixture.h"
+#include "support/StatementFixture.h"
 
 #include "platform/db/Query.h"
 #include "platform/report/PageModel.h"
@@ -24,27 +24,10 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "support/Widgets.h"
+
 namespace
 {
-template<class T = QWidget>
-T *child(QWidget *form, const char *name)
-{
-    T *w = form->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qWarning("no control %s", name);
-    return w;
-}
-
-QString textOf(QWidget *form, const char *name)
-{
-    QWidget *w = child(form, name);
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        return e->text();
-    if (auto *l = qobject_cast<QLabel *>(w))
-        return l->text();
-    return QString();
-}
-
 // The preview's pages as text, from the modal preview that a click opens;
 // the preview is then closed with Escape, as a user would.
 struct PreviewReader

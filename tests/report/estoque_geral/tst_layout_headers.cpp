@@ -5,6 +5,8 @@
 
 #include "LayoutFixture.h"
 
+#include "platform/report/ReportGenerator.h"
+
 #include <algorithm>
 
 class tst_LayoutHeaders : public QObject
@@ -24,6 +26,7 @@ private slots:
     void chamberAddressText();
     void headerGrid_data();
     void headerGrid();
+    void headerFromAValueWithoutAWindow();
 };
 
 void tst_LayoutHeaders::titleByLayout()
@@ -112,7 +115,7 @@ void tst_LayoutHeaders::productColumnsByBreak()
         QVERIFY2(all.contains(QString::fromUtf8(cap)), cap);
 
     // The fixture's first row: product caption and its columns in their formats.
-    Query &q = *e.run.preparation().mainQuery(quebra);
+    Query &q = e.run.preparation().mainQuery(estoque_geral::breakAt(quebra));
     QVERIFY(q.recordCount() > 0);
     q.setRecNo(0);
     QVERIFY(all.contains(q.asString(QStringLiteral("DESCRICAO_PRODUTO"))));
@@ -174,7 +177,7 @@ void tst_LayoutHeaders::chamberAddressByLayout()
     QCOMPARE(e.shown->name, QStringLiteral("ppR_CamaraEnderecoSintetico"));
     QVERIFY(e.texts().contains(QStringLiteral("Estoque Físico por Câmara e Endereço (Sintético)")));
     QStringList all = e.allTexts();
-    Query &q = *e.run.preparation().mainQuery(14);
+    Query &q = e.run.preparation().mainQuery(estoque_geral::breakAt(14));
     QVERIFY(q.recordCount() > 0);
     q.setRecNo(0);
     QVERIFY(all.contains(q.asString(QStringLiteral("DESCRICAO_CAMARA"))));
@@ -357,6 +360,43 @@ void tst_LayoutHeaders::headerGrid()
     QCOMPARE(e.pages->pages[0].checks.size(), size_t(1));
     for (const QString &t : e.texts())
         QVERIFY2(!t.startsWith(QStringLiteral("Listar Caixas")), qPrintable(t));
+}
+
+// The statements, the layouts and the header handlers read the run's value:
+// a report lays out from a value built by hand, with no window at all.
+void tst_LayoutHeaders::headerFromAValueWithoutAWindow()
+{
+    StatementFixture fx;
+    EstoqueGeralPreparation statements(fx.database());
+    EstoqueGeralLayouts layouts(fx.database(), statements);
+    EstoqueGeralRunValues v;
+    EstoqueGeralFilter &f = v.filter;
+    f.quebra = EstoqueGeralBreak::Contrato;
+    f.layout = EstoqueGeralLayout::Analitico;
+    f.contract = {QStringLiteral("900"), 900, true, QStringLiteral("CONTRATO EXPORTACAO")};
+    f.chamber = {QStringLiteral("101"), 101, true, QStringLiteral("CAMARA UM")};
+    f.production = {true, {StatementFixture::day(9, 5)}, {StatementFixture::day(10, 5)}};
+    f.stockDaysFirstText = QStringLiteral("0");
+    f.stockDaysLastText = QStringLiteral("11");
+    v.derived.stockDaysLast = 11;
+    v.derived.cabecalhoSIF = QStringLiteral("<Todos>");
+    statements.setRunValues(&v);
+
+    report::Report &r = layouts.reportOf(f.quebra, f.analitico());
+    statements.mainQuery(f.quebra).open();
+    report::ReportGenerator g(r);
+    const std::unique_ptr<report::PageModel> pages = g.generate();
+    const QStringList t = pages->pageTexts(0);
+    QVERIFY2(t.contains(QStringLiteral("Estoque Físico por Contrato (Analítico)")), qPrintable(t.join('|')));
+    QVERIFY(t.contains(QStringLiteral("900 - CONTRATO EXPORTACAO")));
+    QVERIFY(t.contains(QStringLiteral("101 - CAMARA UM")));
+    QVERIFY(t.contains(QStringLiteral("09/05/2026 a 10/05/2026")));
+    QVERIFY(t.contains(QStringLiteral("0 à 11")));
+    // The filters reached the statement: box 1, of contract 900 in chamber 101, is its one group.
+    Query &q = statements.Q_Contrato;
+    QCOMPARE(q.recordCount(), 1);
+    q.first();
+    QCOMPARE(q.asInteger(QStringLiteral("ID_ORDEM_VENDA")), 900);
 }
 
 QTEST_MAIN(tst_LayoutHeaders)

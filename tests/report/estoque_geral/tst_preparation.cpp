@@ -46,7 +46,7 @@ void tst_Preparation::groupingByBreak()
     e.go();
     Query *q = e.run.preparation().query(statement);
     QVERIFY(q && q->isOpen());
-    QCOMPARE(e.run.preparation().mainQuery(quebra), q);
+    QCOMPARE(&e.run.preparation().mainQuery(estoque_geral::breakAt(quebra)), q);
     QCOMPARE(q->param(QStringLiteral("AGRUPA_SIF")).toDouble(), sif);
     QCOMPARE(q->param(QStringLiteral("AGRUPA_VALIDADE")).toDouble(), validade);
 }
@@ -164,7 +164,7 @@ void tst_Preparation::preparation()
     QVERIFY2(e.messages.texts().isEmpty(), qPrintable(e.messages.texts().join('\n')));
     Query *q = e.run.preparation().query(statement);
     QVERIFY(q);
-    Query *master = e.run.preparation().mainQuery(quebra);
+    Query *master = &e.run.preparation().mainQuery(estoque_geral::breakAt(quebra));
     if (q != master) {
         // Put the master on the first row matching FIELD=value ("" = NULL).
         if (!masterWhere.isEmpty()) {
@@ -212,12 +212,14 @@ void tst_Preparation::everyHandler_data()
     }
 }
 
+// Every handler driven without a window: the run's values built by hand.
 void tst_Preparation::everyHandler()
 {
     QFETCH(QString, statement);
     QFETCH(bool, all);
-    Env e;
-    Query *q = e.run.preparation().query(statement);
+    StatementFixture fx;
+    EstoqueGeralPreparation preparation(fx.database());
+    Query *q = preparation.query(statement);
     QVERIFY(q);
     QVERIFY(q->beforeOpen);
     const Preparation prep = preparationOf(statement);
@@ -227,19 +229,32 @@ void tst_Preparation::everyHandler()
         || statement.endsWith(QLatin1String("AnaliticoEnd"));
     const QString master = masterOf(statement);
 
+    EstoqueGeralRunValues v;
+    v.filter.stockDaysFirstText = QStringLiteral("0");
+    v.filter.stockDaysLastText = QStringLiteral("9999");
+    v.derived.stockDaysLast = 9999;
     QSet<QString> expected;
     if (all) {
-        e.setAll({{"edt_empresa", "1"}, {"edLinha", "12"}, {"edContrato", "900"}, {"edCamara", "101"},
-                  {"Chk_Periodo", true}, {"DT_Inicial", StatementFixture::day(1, 5)}, {"DT_Final", StatementFixture::day(20, 5)},
-                  {"chk_dataEmbalagem", true}, {"DT_EmbalagemInicio", StatementFixture::day(1, 5)},
-                  {"DT_EmbalagemFim", StatementFixture::day(20, 5)}, {"Edt_Almoxarifado", "10"},
-                  {"edtConservacao", "1"}, {"chkListarSomenteCaixasDisponivel", true}, {"chkAgruparEnderecadas", true},
-                  {"rgOrdenacao", 1}, {"ckbDataBase", true}, {"edtDataBase", StatementFixture::day(15, 5)},
-                  {"Edt_Endereco", "5"}});
-        e.form.v_sequencialLinha = 1;
-        e.form.V_Id_EnderecoAlmoxarifado = QStringLiteral("501");
-        e.form.vUtilizaFiltroLote = e.form.vUtilizaFiltroEspecieMovimento = e.form.vUtilizaFiltroMixProduto = 1;
-        e.form.vUtilizaFiltroDataBase = e.form.vUtilizaFiltroSIF = 1;
+        EstoqueGeralFilter &f = v.filter;
+        f.company.value = 1;
+        f.line.value = 12;
+        f.contract.value = 900;
+        f.chamber.value = 101;
+        f.production = {true, {StatementFixture::day(1, 5)}, {StatementFixture::day(20, 5)}};
+        f.packaging = {true, {StatementFixture::day(1, 5)}, {StatementFixture::day(20, 5)}};
+        f.warehouse.value = 10;
+        f.conservation.value = 1;
+        f.availableForSale = true;
+        f.groupAddressed = true;
+        f.order = EstoqueGeralOrder::Alfabetica;
+        f.baseDateOn = true;
+        f.baseDate.date = StatementFixture::day(15, 5);
+        f.address.value = 5;
+        f.addressId = QStringLiteral("501");
+        EstoqueGeralRunState &d = v.derived;
+        d.v_sequencialLinha = 1;
+        d.vUtilizaFiltroLote = d.vUtilizaFiltroEspecieMovimento = d.vUtilizaFiltroMixProduto = true;
+        d.vUtilizaFiltroDataBase = d.vUtilizaFiltroSIF = true;
         expected = {"P_CODIGO_EMPRESA", "P_DATA", "P_DATA_EMBALAGEM", "P_LOTE_ABATE", "P_ESPECIE_MOVIMENTO",
                     "P_MIX_PRODUTO", "P_DATA_BASE", "P_ALMOXARIFADO", "P_ID_TIPO_CONSERVACAO", "P_DISPONIVEL_VENDA"};
         if (summary || chamberAddress) {
@@ -247,7 +262,7 @@ void tst_Preparation::everyHandler()
             if (chamberAddress)
                 expected += QStringLiteral("P_ENDERECO_ALMOXARIFADO");
         } else {
-            // Line from the form where the handler reads the form; the master's otherwise.
+            // Line from the form where the list takes the form's; its group's otherwise.
             if (QStringList{"Q_Contrato", "Q_Camara", "Q_Data", "Q_DataEmbalagem", "Q_Produto", "Q_LoteSeparacao",
                             "Q_Grupo", "Q_TipoConservacao"}.contains(master))
                 expected += QStringLiteral("P_LINHA");
@@ -271,6 +286,7 @@ void tst_Preparation::everyHandler()
         if (master == QLatin1String("Q_Rastreabilidade"))
             expected += QStringLiteral("SEM_RASTREABILIDADE");
     }
+    preparation.setRunValues(&v);
     const QStringList blocks = Statements::blockNames(Statements::text(statement));
     const QSet<QString> inTemplate(blocks.begin(), blocks.end());
     expected &= inTemplate;

@@ -4,6 +4,7 @@
 
 #include "RunFixture.h"
 
+#include "data/Codes.h"
 #include "platform/db/Database.h"
 #include "platform/db/oracle/Oracle.h"
 #include "platform/report/ReportModel.h"
@@ -42,7 +43,7 @@ void tst_Run::defaultsBreak0()
     e.fx.inList(2, {6.0});
     e.fx.inList(3, {QStringLiteral("X")});
     e.fx.inList(4, {7.0});
-    e.form.vUtilizaFiltroSIF = 1;   // left by an earlier run
+    e.form.vUtilizaFiltroSIF = true;   // left by an earlier run
     e.go();
 
     QCOMPARE(e.messages.texts(), QStringList());
@@ -52,11 +53,11 @@ void tst_Run::defaultsBreak0()
     QCOMPARE(e.report->name, QStringLiteral("ppReport_Linha"));
     for (int key = 1; key <= 4; ++key)
         QCOMPARE(e.inList(key), QVariantList());
-    QCOMPARE(e.form.vUtilizaFiltroLote, 0.0);
-    QCOMPARE(e.form.vUtilizaFiltroSIF, 0.0);
-    QCOMPARE(e.form.vUtilizaFiltroEspecieMovimento, 0.0);
-    QCOMPARE(e.form.vUtilizaFiltroMixProduto, 0.0);
-    QCOMPARE(e.form.vUtilizaFiltroDataBase, 0.0);
+    QCOMPARE(e.form.vUtilizaFiltroLote, false);
+    QCOMPARE(e.form.vUtilizaFiltroSIF, false);
+    QCOMPARE(e.form.vUtilizaFiltroEspecieMovimento, false);
+    QCOMPARE(e.form.vUtilizaFiltroMixProduto, false);
+    QCOMPARE(e.form.vUtilizaFiltroDataBase, false);
     QCOMPARE(e.form.cabecalhoSIF, QStringLiteral("<Todos>"));
     QCOMPARE(e.form.cabecalhoEspecieMovimento, QStringLiteral("<Todos>"));
     QCOMPARE(e.form.cabecalhoMixProduto, QString());
@@ -74,16 +75,16 @@ void tst_Run::sifMemo_data()
     QTest::addColumn<QString>("memo");
     QTest::addColumn<QVariantList>("rows");
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<double>("flag");
+    QTest::addColumn<bool>("flag");
     QTest::addColumn<QString>("header");
     QTest::newRow("number, blank line, letters") << "12\n\nabc" << QVariantList{12.0}
-                                                 << QStringList{QStringLiteral("Campo Inválido: abc")} << 1.0 << "12";
+                                                 << QStringList{QStringLiteral("Campo Inválido: abc")} << true << "12";
     // The filter is on with an empty list: no label passes.
     QTest::newRow("letters only") << "abc" << QVariantList{} << QStringList{QStringLiteral("Campo Inválido: abc")}
-                                  << 1.0 << "";
+                                  << true << "";
     QTest::newRow("first kept as typed, others trimmed") << " 12\n 13 " << QVariantList{12.0, 13.0} << QStringList{}
-                                                         << 1.0 << " 12, 13";
-    QTest::newRow("blank memo") << " \n " << QVariantList{} << QStringList{} << 0.0 << "<Todos>";
+                                                         << true << " 12, 13";
+    QTest::newRow("blank memo") << " \n " << QVariantList{} << QStringList{} << false << "<Todos>";
 }
 
 void tst_Run::sifMemo()
@@ -91,7 +92,7 @@ void tst_Run::sifMemo()
     QFETCH(QString, memo);
     QFETCH(QVariantList, rows);
     QFETCH(QStringList, messages);
-    QFETCH(double, flag);
+    QFETCH(bool, flag);
     QFETCH(QString, header);
     Env e;
     e.set(QStringLiteral("MemoSIF"), memo);
@@ -101,7 +102,7 @@ void tst_Run::sifMemo()
     QCOMPARE(e.form.vUtilizaFiltroSIF, flag);
     QCOMPARE(e.form.cabecalhoSIF, header);
     QCOMPARE(e.outputs, 1);   // a bad line does not stop the run
-    QCOMPARE(e.run.preparation().Q_Linha.param(QStringLiteral("FILTRA_SIF")).toDouble(), flag);
+    QCOMPARE(e.run.preparation().Q_Linha.param(QStringLiteral("FILTRA_SIF")).toDouble(), flag ? 1.0 : 0.0);
 }
 
 void tst_Run::movementKindsKeepTheirText()
@@ -112,9 +113,9 @@ void tst_Run::movementKindsKeepTheirText()
     e.go();
     QCOMPARE(e.inList(3), (QVariantList{QStringLiteral("PRD "), QStringLiteral("TRF")}));
     QCOMPARE(e.form.cabecalhoEspecieMovimento, QStringLiteral("PRD , TRF"));
-    QCOMPARE(e.form.vUtilizaFiltroEspecieMovimento, 1.0);
+    QCOMPARE(e.form.vUtilizaFiltroEspecieMovimento, true);
     QCOMPARE(e.inList(1), QVariantList{77.0});
-    QCOMPARE(e.form.vUtilizaFiltroLote, 1.0);
+    QCOMPARE(e.form.vUtilizaFiltroLote, true);
     QCOMPARE(e.messages.texts(), QStringList{QStringLiteral("Campo Inválido: x")});
     QVERIFY(blocksOn(e.run.preparation().Q_Linha).contains(QStringLiteral("P_ESPECIE_MOVIMENTO")));
 }
@@ -148,7 +149,7 @@ void tst_Run::productMix()
         return;
     }
     QCOMPARE(e.inList(4), products);
-    QCOMPARE(e.form.vUtilizaFiltroMixProduto, 1.0);
+    QCOMPARE(e.form.vUtilizaFiltroMixProduto, true);
     QCOMPARE(e.form.cabecalhoMixProduto, mix + QStringLiteral(" - MIX CHURRASCO"));
     QVERIFY(blocksOn(e.run.preparation().Q_Linha).contains(QStringLiteral("P_MIX_PRODUTO")));
     QSet<double> listed;
@@ -317,7 +318,7 @@ void tst_Run::baseDate()
     e.set(QStringLiteral("Edt_Almoxarifado"), almox);
     e.go();
     QCOMPARE(e.w<QLineEdit>("Edt_Almoxarifado")->text(), almoxAfter);
-    QCOMPARE(e.form.vUtilizaFiltroDataBase, 1.0);
+    QCOMPARE(e.form.vUtilizaFiltroDataBase, true);
     QCOMPARE(e.inList(2), QVariantList{100.0});   // written before the check, kept after a refusal
     QCOMPARE(e.outputs, refused ? 0 : 1);
     if (refused) {
@@ -422,9 +423,8 @@ void tst_Run::windowButtonsRunTheDispatcher()
     TF_REstoqueGeral form{fx.database()};
     MessageRecorder messages;
     QList<EstoqueGeralRun::Device> devices;
-    form.run().setOutputStep([&](EstoqueGeralRun::Device d, report::Report *r, int quebra) {
-        QVERIFY(r);
-        QCOMPARE(quebra, 0);
+    form.run().setOutputStep([&](EstoqueGeralRun::Device d, report::Report &, EstoqueGeralBreak quebra) {
+        QCOMPARE(quebra, EstoqueGeralBreak::Linha);
         devices << d;
     });
     form.show();

@@ -4,7 +4,7 @@
 // nothing is swallowed.
 
 #include "LockedFolder.h"
-#include "StatementFixture.h"
+#include "support/StatementFixture.h"
 
 #include "dialogs/TF_Erro.h"
 #include "platform/ui/ErrorGuard.h"
@@ -85,7 +85,7 @@ private slots:
         dlg.install(fx.database());
         MessageRecorder messages;
         int outputs = 0;
-        form.run().setOutputStep([&](EstoqueGeralRun::Device, report::Report *, int) { ++outputs; });
+        form.run().setOutputStep([&](EstoqueGeralRun::Device, report::Report &, EstoqueGeralBreak) { ++outputs; });
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -98,6 +98,38 @@ private slots:
                  qPrintable(catcher.shown.first()));
         QCOMPARE(outputs, 0);
         // The guard lets the next click run again.
+        QVERIFY(!form.runInProgress());
+    }
+
+    // The IN-lists cannot be written (a role without the right, a connection
+    // lost): the database's message once, no "Campo Inválido" for every value
+    // left, and no report.
+    void listFailureIsNoBadValue()
+    {
+        StatementFixture fx;
+        TF_REstoqueGeral form{fx.database()};
+        TF_Erro dlg;
+        dlg.install(fx.database());
+        MessageRecorder messages;
+        int outputs = 0;
+        form.run().setOutputStep([&](EstoqueGeralRun::Device, report::Report &, EstoqueGeralBreak) { ++outputs; });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        fx.exec(QStringLiteral("CREATE TEMP TRIGGER SEM_DIREITO BEFORE INSERT ON NUVRA__CLAUSULA_IN "
+                               "BEGIN SELECT RAISE(ABORT, 'permission denied for table clausula_in'); END"));
+        auto *sif = form.findChild<QPlainTextEdit *>(QStringLiteral("MemoSIF"));
+        QVERIFY(sif);
+        sif->setPlainText(QStringLiteral("100\n200\n300"));
+        DialogCatcher catcher;
+        form.findChild<QToolButton *>(QStringLiteral("B_Visualiza"))->click();
+        QTRY_COMPARE(catcher.shown.size(), 1);
+        QVERIFY2(catcher.shown.first().contains(QStringLiteral("permission denied for table clausula_in")),
+                 qPrintable(catcher.shown.first()));
+        QTest::qWait(50);
+        QCOMPARE(catcher.shown.size(), 1);
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(outputs, 0);
         QVERIFY(!form.runInProgress());
     }
 

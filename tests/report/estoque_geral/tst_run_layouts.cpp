@@ -27,20 +27,22 @@ private slots:
 
 void tst_RunLayouts::everyBreakWithATemplateHasItsLayout()
 {
-    for (const Case &c : kCases) {
-        QVERIFY2(EstoqueGeralLayouts::hasLayout(c.quebra), c.report);
-        QCOMPARE(EstoqueGeralLayouts::reportName(c.quebra), QLatin1String(c.report));
+    for (const Case &c : kCases)
+        QCOMPARE(estoque_geral::layoutName(estoque_geral::breakAt(c.quebra), false), QLatin1String(c.report));
+    for (int q : {4, 7, 8})
+        QCOMPARE(estoque_geral::layoutName(estoque_geral::breakAt(q), true), QStringLiteral("ppReport_Produto"));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, estoque_geral::breakAt(16));
+    // Every break of the form, in both report kinds: its statements exist and
+    // its layout loads with them.
+    Env e(0);
+    for (const EstoqueGeralBreakRow &row : estoque_geral::breaks()) {
+        for (const char *statement : {row.summary, row.detail, row.addressed})
+            QVERIFY2(!statement || e.run.preparation().query(QLatin1String(statement)), statement);
+        for (bool analitico : {true, false}) {
+            report::Report &r = e.run.layouts().reportOf(row.quebra, analitico);
+            QVERIFY(r.pageHeader && r.pageHeader->beforePrint);
+        }
     }
-    QVERIFY(EstoqueGeralLayouts::hasLayout(0));
-    for (int q : {4, 7, 8}) {
-        QVERIFY(EstoqueGeralLayouts::hasLayout(q));
-        QCOMPARE(EstoqueGeralLayouts::reportName(q), QStringLiteral("ppReport_Produto"));
-    }
-    QCOMPARE(EstoqueGeralLayouts::reportName(13), QStringLiteral("ppReport_LoteSeparacao"));
-    // Every break of the form has its layout.
-    for (int q = 0; q <= 15; ++q)
-        QVERIFY2(EstoqueGeralLayouts::hasLayout(q), qPrintable(QString::number(q)));
-    QVERIFY(!EstoqueGeralLayouts::hasLayout(16));
 }
 
 void tst_RunLayouts::groupsColumnsAndTotals()
@@ -54,7 +56,7 @@ void tst_RunLayouts::groupsColumnsAndTotals()
     for (const QString &cap : c.captions)
         QVERIFY2(all.contains(cap), qPrintable(cap));
 
-    Query &q = *e.run.preparation().mainQuery(c.quebra);
+    Query &q = e.run.preparation().mainQuery(estoque_geral::breakAt(c.quebra));
     QVERIFY(q.recordCount() > 0);
     q.setRecNo(0);
     const QString group = q.asString(QLatin1String(c.groupField));
@@ -134,7 +136,7 @@ void tst_RunLayouts::repeatedProductPrintsOnce()
     Env e(quebra);
     e.go();
     QVERIFY(e.pages);
-    Query &q = *e.run.preparation().mainQuery(quebra);
+    Query &q = e.run.preparation().mainQuery(estoque_geral::breakAt(quebra));
     int rows = 0;
     for (int i = 0; i < q.recordCount(); ++i) {
         q.setRecNo(i);
@@ -170,8 +172,7 @@ void tst_RunLayouts::groupBreaks()
     QFETCH(QString, keptTogether);
     QFETCH(QString, restartsPages);
     Env e(quebra);
-    const report::Report *r = e.run.layouts().reportOf(quebra);
-    QVERIFY(r);
+    const report::Report *r = &e.run.layouts().reportOf(estoque_geral::breakAt(quebra), true);
     QStringList seen;
     for (const auto &g : r->groups) {
         seen << (g->breakElement.isEmpty() ? g->field : QLatin1Char('@') + g->breakElement);
@@ -189,7 +190,7 @@ void tst_RunLayouts::productShelfLifePrintsZero()
     Env e(7);
     e.go();
     QVERIFY(e.pages);
-    Query &q = *e.run.preparation().mainQuery(7);
+    Query &q = e.run.preparation().mainQuery(estoque_geral::breakAt(7));
     q.setRecNo(0);
     const QDate validade = q.asDateTime(QStringLiteral("DATA_VALIDADE")).date();
     QVERIFY(validade.isValid());
@@ -225,7 +226,7 @@ void tst_RunLayouts::separationLot()
         QVERIFY2(all.contains(QString::fromUtf8(cap)), cap);
     QVERIFY(qAbs(leftOf(e, QStringLiteral("Qtde Dias")) - (6.35 + 109.3)) < 0.05);
 
-    Query &q = *e.run.preparation().mainQuery(13);
+    Query &q = e.run.preparation().mainQuery(estoque_geral::breakAt(13));
     QVERIFY(q.recordCount() > 0);
     q.setRecNo(0);
     const QString lote = q.asString(QStringLiteral("ETIQUETA_LOTE"));
@@ -312,7 +313,7 @@ void tst_RunLayouts::pageNumbersRestartPerNomenclature()
         " FROM NUVRA__V_POSICAO_ETIQUETA, n WHERE ID = 10"));
     e.go();
     QVERIFY2(e.pages, qPrintable(e.messages.texts().join('|')));
-    Query &q = *e.run.preparation().mainQuery(12);
+    Query &q = e.run.preparation().mainQuery(estoque_geral::breakAt(12));
     QStringList nomenclatures;
     for (int i = 0; i < q.recordCount(); ++i) {
         q.setRecNo(i);

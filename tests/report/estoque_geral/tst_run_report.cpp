@@ -1,7 +1,7 @@
 // ppReport_Linha generated from a run on the fixture database (header
 // summary, groups, totals, label lists), and the est03-report tool.
 
-#include "StatementFixture.h"
+#include "support/RunEnv.h"
 
 #include "data/SqlSwitches.h"
 #include "host/DemoData.h"
@@ -35,31 +35,8 @@
 
 namespace
 {
-struct Env
+struct Env : ReportEnv
 {
-    StatementFixture fx;
-    TF_REstoqueGeral form{fx.database()};
-    EstoqueGeralRun run{form, fx.database()};
-    MessageRecorder messages;
-    std::unique_ptr<report::PageModel> pages;
-
-    Env()
-    {
-        run.setOutputStep([this](EstoqueGeralRun::Device, report::Report *r, int) {
-            QVERIFY(r);
-            pages = run.generate(*r);
-        });
-    }
-    template<class W> W *w(const char *name) { return form.findChild<W *>(QLatin1String(name)); }
-    void go() { run.Imprime_Visualiza(w<QToolButton>("B_Visualiza")); }
-    QStringList texts(int page = 0) const { return pages ? pages->pageTexts(page) : QStringList(); }
-    QStringList allTexts() const
-    {
-        QStringList all;
-        for (int i = 0; pages && i < pages->pageCount(); ++i)
-            all += pages->pageTexts(i);
-        return all;
-    }
     // Left edges (mm from the paper) of the label lists' box numbers equal to t.
     QList<double> lefts(const QString &t, int page = 0) const
     {

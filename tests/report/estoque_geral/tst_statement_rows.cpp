@@ -1,4 +1,4 @@
-#include "StatementFixture.h"
+#include "support/StatementFixture.h"
 
 #include "data/SqlSwitches.h"
 #include "platform/db/DatabaseError.h"
