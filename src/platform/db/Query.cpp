@@ -333,7 +333,7 @@ void Query::runStatements(bool keepRows, int *changes)
             StatementGuard g;
             const char *next = nullptr;
             const char *text = tail;
-            dbdetail::check(h, sqlite3_prepare_v2(h, tail, int(end - tail), &g.stmt, &next));
+            dbdetail::check(h, dbdetail::prepareWaiting(h, tail, int(end - tail), &g.stmt, &next));
             if (!g.stmt && next <= tail)
                 break;     // nothing more SQLite can read
             tail = next;
@@ -390,8 +390,9 @@ void Query::runStatements(bool keepRows, int *changes)
                                || (n == QLatin1String("SYSDATE") && !rw.sysdateParam.isEmpty());
                 }
             }
-            for (;;) {
-                const int rc = dbdetail::check(h, sqlite3_step(g.stmt));
+            dbdetail::LockWait wait;
+            for (bool gaveRows = false;; gaveRows = true) {
+                const int rc = dbdetail::check(h, dbdetail::stepWaiting(g.stmt, gaveRows, wait));
                 if (rc == SQLITE_DONE)
                     break;
                 if (collect) {
