@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QVariant>
+#include <QVariantList>
 
 #include <stdexcept>
 
@@ -26,3 +27,11 @@ void ClearInList(Database &db, int chave);
 // bool, 64-bit or unsigned 16/32-bit integers, signed bytes...) throws
 // InListTypeError and inserts nothing.
 void AddToInList(Database &db, int chave, const QVariant &dados);
+
+// The rows of a whole list, in order, as AddToInList stores each value; a
+// value of an unsupported type throws InListTypeError before anything is
+// inserted. The rows go kInListRowsPerStatement to a statement (one round
+// trip each); inside a transaction (a run's Snapshot) the list is written in
+// that one transaction.
+constexpr int kInListRowsPerStatement = 1000;
+void AddToInList(Database &db, int chave, const QVariantList &dados);
