@@ -4,14 +4,19 @@
 #include "data/DataRoutines.h"
 #include "data/InList.h"
 #include "platform/db/Database.h"
+#include "platform/db/Snapshot.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/ReportGenerator.h"
+#include "platform/report/ReportViewer.h"
 #include "platform/ui/Messages.h"
 #include "report/output/TF_Preview.h"
 #include "report/output/TF_Print_Form5.h"
 
 #include <QLocale>
 #include <QPointer>
+#include <QScopeGuard>
+
+#include <optional>
 
 namespace
 {
@@ -35,6 +40,10 @@ void checkCodes(const EstoqueGeralFilter &f)
 struct EstoqueGeralRun::Private
 {
     QPointer<TF_Preview> preview;
+    // Held from the first statement of a run to its end (the preview closed,
+    // the report printed or written, a refusal, an error), or until the
+    // preview has laid the report out to its end.
+    std::optional<Snapshot> snapshot;
 };
 
 EstoqueGeralRun::EstoqueGeralRun(EstoqueGeralWindow &window, Database &db)
@@ -109,6 +118,7 @@ void EstoqueGeralRun::preencheLista(const QStringList &lines, int chave, bool &f
 {
     bool any = false;
     bool first = true;
+    QVariantList values;
     for (const QString &line : lines) {
         if (line.trimmed().isEmpty())
             continue;
@@ -123,7 +133,7 @@ void EstoqueGeralRun::preencheLista(const QStringList &lines, int chave, bool &f
             }
             value = double(*code);
         }
-        AddToInList(m_db, chave, value);
+        values.append(value);
         if (cabecalho) {
             *cabecalho += first ? line : QStringLiteral(", ") + line.trimmed();
             first = false;
@@ -131,6 +141,8 @@ void EstoqueGeralRun::preencheLista(const QStringList &lines, int chave, bool &f
     }
     if (!any && cabecalho)
         *cabecalho = kTodos;
+    // The whole list in one go: thousands of values are a few statements.
+    AddToInList(m_db, chave, values);
 }
 
 // A base-date run needs every shipped or cancelled label to carry its exit date.
@@ -171,6 +183,15 @@ void EstoqueGeralRun::defaultOutput(Device device, report::Report &r)
         // Released on the way out, also when showing the report fails.
         std::unique_ptr<TF_Preview> preview = std::make_unique<TF_Preview>(&form);
         d->preview = preview.get();
+        // Once the report is laid out to its end nothing more is read: the
+        // snapshot goes then, not when the window closes. A stopped report
+        // keeps it, to go on in the same view; so does one that failed,
+        // unless the database refuses the rest of the transaction anyway.
+        report::ReportViewer *viewer = preview->viewer();
+        QObject::connect(viewer, &report::ReportViewer::generationFinished, preview.get(), [this, viewer] {
+            if (d->snapshot && ((viewer->pageModel() && viewer->pageModel()->isComplete()) || d->snapshot->isBroken()))
+                d->snapshot->end();
+        });
         preview->Execute(&r);
         return;
     }
@@ -193,6 +214,11 @@ void EstoqueGeralRun::Imprime_Visualiza(QObject *Sender)
         m_window.showText(EstoqueGeralField::Warehouse, filter.warehouse.text);
     }
     checkCodes(filter);
+
+    // Every statement of the run, the lists it writes and reads back and the
+    // report's details laid out later, read one moment of the database.
+    d->snapshot.emplace(m_db);
+    const auto endOfRun = qScopeGuard([this] { d->snapshot.reset(); });
 
     if (filter.mixOn && filter.mix.text.isEmpty()) {
         Messages::warning(parentWidget(),
@@ -244,9 +270,13 @@ void EstoqueGeralRun::Imprime_Visualiza(QObject *Sender)
                       QStringLiteral(" WHERE ID_PRODUTO_MIX = DECODE(:ID_PRODUTO_MIX, 0, ID_PRODUTO_MIX, :ID_PRODUTO_MIX)")});
         itens.setParam(QStringLiteral("ID_PRODUTO_MIX"), double(filter.mix.value));
         itens.open();
+        QVariantList produtos;
         for (itens.first(); !itens.eof(); itens.next())
-            AddToInList(m_db, 4, itens.asFloat(QStringLiteral("SEQUENCIAL_PRODUTO")));
+            produtos.append(itens.asFloat(QStringLiteral("SEQUENCIAL_PRODUTO")));
+        AddToInList(m_db, 4, produtos);
     }
+    // The lists are the run's only writes.
+    d->snapshot->readOnlyFromHere();
 
     state.vUtilizaFiltroDataBase = filter.baseDateOn;
     m_values = EstoqueGeralRunValues{filter, state};
