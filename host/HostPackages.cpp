@@ -1,5 +1,6 @@
 // The host's PL/SQL packages, as SQLite functions of one connection.
 
+#include "host/HostConnection.h"
 #include "host/HostDatabase.h"
 #include "host/SqliteUtil.h"
 
@@ -10,6 +11,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -571,6 +573,11 @@ const FunctionDef kFunctions[] = {
 int installOnOpen(sqlite3 *db, char **error, const sqlite3_api_routines *)
 {
     try {
+        // Another process may be writing while the connection opens: its
+        // objects wait for the write as HostConnection's connections do, and
+        // the connection is handed over without a busy handler, as it came.
+        sqlite3_busy_timeout(db, HostConnection::Options().busyTimeoutMs);
+        const auto handOver = qScopeGuard([db] { sqlite3_busy_timeout(db, 0); });
         HostDatabase::installPackages(db);
         return SQLITE_OK;
     } catch (const DatabaseError &e) {
