@@ -2,10 +2,14 @@
 
 #include "platform/db/PgConnection.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QProcess>
+#include <QFile>
 
-#include <memory>
+#include <signal.h>
+
+#include <utility>
+
 #include <vector>
 
 namespace ConcurrentRuns
@@ -34,6 +38,14 @@ QList<QStringList> runArguments(const QString &uri, const QStringList &sifs, int
     return runs;
 }
 
+QString outputOf(const QList<QStringList> &runs, qsizetype i, const QString &folder, const QString &name)
+{
+    const QStringList &args = runs[i];
+    const qsizetype layout = args.indexOf(QStringLiteral("--layout"));
+    const bool pdf = layout >= 0 && args.value(layout + 1) == u"analitico";
+    return QDir(folder).filePath(QStringLiteral("%1-%2.%3").arg(name).arg(i).arg(pdf ? "pdf" : "csv"));
+}
+
 QList<int> runAll(const QString &report, const QList<QStringList> &runs, const QString &folder, const QString &name,
                   bool atOnce)
 {
@@ -46,7 +58,8 @@ QList<int> runAll(const QString &report, const QList<QStringList> &runs, const Q
     for (qsizetype i = 0; i < runs.size(); ++i) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(report, runs[i] + QStringList{"--csv", QDir(folder).filePath(QStringLiteral("%1-%2.csv").arg(name).arg(i))});
+        const QString out = outputOf(runs, i, folder, name);
+        p->start(report, runs[i] + QStringList{out.endsWith(u".pdf") ? "--pdf" : "--csv", out});
         if (!atOnce)
             codes << codeOf(*p);
         procs.push_back(std::move(p));
@@ -57,31 +70,48 @@ QList<int> runAll(const QString &report, const QList<QStringList> &runs, const Q
     return codes;
 }
 
-LabelWriter::LabelWriter(const QString &uri)
-    : m_thread([this, uri] {
-          try {
-              PGconn *w = dbdetail::pg::connect(uri);
-              for (int n = 0; !m_stop; ++n) {
-                  dbdetail::pg::exec(w, "INSERT INTO nuvra.v_posicao_etiqueta SELECT id + 10000000 + $1, tipo, tipo_classificacao, "
-                                        "0, 0, liberado_entrada, liberado_saida, bloqueado, data_producao, data_etiqueta, NULL, "
-                                        "data_validade, codigo_produto, sequencial_produto, descricao_produto, sequencial_linha, "
-                                        "codigo_almoxarifado, id_camara, id_ordem_venda, 99999, especie_movimento, id_tipo_conservacao, "
-                                        "peso, quantidade, numero_caixa, codigo_material, id_tabela_pcp, id_item_tabela_pcp, "
-                                        "id_nomenclatura_abate, id_qualidade_carcaca, id_endereco_almoxarifado, id_pallet "
-                                        "FROM nuvra.v_posicao_etiqueta WHERE id = (SELECT min(id) FROM nuvra.v_posicao_etiqueta)",
-                                     {n});
-                  if (n % 2 == 1)
-                      dbdetail::pg::exec(w, "UPDATE nuvra.v_posicao_etiqueta SET expedido = 1, data_movimentacao_saida = "
-                                            "localtimestamp WHERE id = 10000000 + (SELECT min(id) FROM nuvra.v_posicao_etiqueta) + $1",
-                                         {n - 1});
-                  ++m_written;
-              }
-              dbdetail::pg::disconnect(w);
-          } catch (const std::exception &e) {
-              m_error = QString::fromUtf8(e.what());
-          }
-      })
+int boxesOf(const QString &csvFile)
 {
+    QFile f(csvFile);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    // Cells may be quoted ("a, b" and "" inside); no cell of these reports spans lines.
+    const auto cells = [](const QString &line) {
+        QStringList out;
+        QString cell;
+        bool quoted = false;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line[i];
+            if (quoted && c == u'"' && i + 1 < line.size() && line[i + 1] == u'"')
+                cell += line[++i];
+            else if (c == u'"')
+                quoted = !quoted;
+            else if (c == u',' && !quoted)
+                out << std::exchange(cell, QString());
+            else
+                cell += c;
+        }
+        out << cell;
+        return out;
+    };
+    const qsizetype column = cells(QString::fromUtf8(f.readLine()).trimmed()).indexOf(QStringLiteral("CAIXAS"));
+    if (column < 0)
+        return -1;
+    int boxes = 0;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (!line.isEmpty())
+            boxes += cells(line).value(column).toInt();
+    }
+    return boxes;
+}
+
+LabelWriter::LabelWriter(const QString &program, const QString &db, const QStringList &options)
+    : m_process(std::make_unique<QProcess>())
+{
+    m_process->start(program, QStringList{"--db", db} + options);
+    if (!m_process->waitForStarted(30000))
+        m_error = QStringLiteral("%1: %2").arg(program, m_process->errorString());
 }
 
 LabelWriter::~LabelWriter()
@@ -89,11 +119,38 @@ LabelWriter::~LabelWriter()
     stop();
 }
 
+bool LabelWriter::waitLocked()
+{
+    const QDeadlineTimer deadline(120000);
+    while (!deadline.hasExpired()) {
+        m_out += m_process->readAllStandardOutput();
+        if (m_out.contains("locked "))
+            return true;
+        if (m_process->state() == QProcess::NotRunning)
+            break;
+        m_process->waitForReadyRead(100);
+    }
+    m_out += m_process->readAllStandardOutput();
+    return m_out.contains("locked ");
+}
+
 int LabelWriter::stop()
 {
-    m_stop = true;
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_written >= 0 || !m_process)
+        return m_written;
+    if (m_process->state() != QProcess::NotRunning) {
+        ::kill(pid_t(m_process->processId()), SIGTERM);
+        if (!m_process->waitForFinished(60000))
+            m_process->kill();
+    }
+    m_process->waitForFinished(5000);
+    m_out += m_process->readAllStandardOutput();
+    const QByteArray err = m_process->readAllStandardError().trimmed();
+    if (m_error.isEmpty() && (m_process->exitStatus() != QProcess::NormalExit || m_process->exitCode() != 0))
+        m_error = err.isEmpty() ? QStringLiteral("est03-label-writer ended with status %1").arg(m_process->exitCode())
+                                : QString::fromLocal8Bit(err);
+    const qsizetype at = m_out.lastIndexOf("written ");
+    m_written = at < 0 ? 0 : m_out.mid(at + 8).trimmed().toInt();
     return m_written;
 }
 }
