@@ -1,9 +1,9 @@
 // Throughput of est03-report on one PostgreSQL server (a throw-away cluster of
 // this benchmark, on a Unix socket in a temporary folder): sixteen runs with
 // different breaks and SIF lists, first one after another, then all at once
-// while another session inserts and ships labels that none of them asks for.
-// Prints both times in reports per minute, and fails (exit 1) when a run gives
-// other rows at once than alone.
+// while another session adds and ships pairs of labels in what they read.
+// Prints both times in reports per minute, and fails (exit 1) when a run
+// counts other than its boxes alone plus whole pairs.
 //
 //   bench_concurrent_reports [--labels N] [--runs N]     default: 3000 labels, 16 runs
 
@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -23,12 +22,6 @@ namespace
 QString bin(const QString &tool)
 {
     return QCoreApplication::applicationDirPath() + u'/' + tool;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 } // namespace
 
@@ -74,7 +67,11 @@ int main(int argc, char **argv)
     const QList<int> alone = ConcurrentRuns::runAll(report, runs, dir.path(), QStringLiteral("alone"), false);
     const double sequential = timer.elapsed() / 1000.0;
 
-    ConcurrentRuns::LabelWriter writer(cluster.uri());
+    ConcurrentRuns::LabelWriter writer(bin(QStringLiteral("est03-label-writer")), cluster.uri(), {"--every-ms", "20"});
+    if (!writer.waitLocked()) {
+        std::fprintf(stderr, "writer: %s\n", qPrintable(writer.error()));
+        return 1;
+    }
     timer.restart();
     const QList<int> together = ConcurrentRuns::runAll(report, runs, dir.path(), QStringLiteral("together"), true);
     const double concurrent = timer.elapsed() / 1000.0;
@@ -82,17 +79,20 @@ int main(int argc, char **argv)
     if (!writer.error().isEmpty())
         std::fprintf(stderr, "writer: %s\n", qPrintable(writer.error()));
 
-    int differ = 0;
-    for (qsizetype i = 0; i < runs.size(); ++i)
-        if (alone[i] != together[i]
-            || readAll(dir.filePath(QStringLiteral("alone-%1.csv").arg(i)))
-                   != readAll(dir.filePath(QStringLiteral("together-%1.csv").arg(i))))
-            ++differ;
+    // The writer adds and ships whole pairs of labels into what the runs read:
+    // a run that reads whole transactions counts its boxes alone plus pairs.
+    int inconsistent = 0;
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const int a = ConcurrentRuns::boxesOf(ConcurrentRuns::outputOf(runs, i, dir.path(), QStringLiteral("alone")));
+        const int b = ConcurrentRuns::boxesOf(ConcurrentRuns::outputOf(runs, i, dir.path(), QStringLiteral("together")));
+        if (alone[i] != together[i] || b < a || (b - a) % 2 != 0)
+            ++inconsistent;
+    }
     const int n = int(runs.size());
     std::printf("labels %d, runs %d\n", labels, n);
     std::printf("one after another:          %7.1f s  %7.1f reports/min\n", sequential, n * 60.0 / sequential);
-    std::printf("all at once, with a writer: %7.1f s  %7.1f reports/min  (%d labels written meanwhile)\n", concurrent,
-                n * 60.0 / concurrent, written);
-    std::printf("runs whose rows differ: %d\n", differ);
-    return differ == 0 ? 0 : 1;
+    std::printf("all at once, with a writer: %7.1f s  %7.1f reports/min  (%d pairs of labels written meanwhile)\n",
+                concurrent, n * 60.0 / concurrent, written);
+    std::printf("runs not counting whole pairs: %d\n", inconsistent);
+    return inconsistent == 0 ? 0 : 1;
 }

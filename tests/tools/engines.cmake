@@ -4,7 +4,8 @@ est03_add_qtest(tst_report_engines SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_report_
 add_dependencies(tst_report_engines est03-report est03-demo-db)
 set_tests_properties(tst_report_engines PROPERTIES TIMEOUT 1500)
 
-# Sixteen runs at once on one PostgreSQL database, each with its own IN-list.
+# Runs at once on one PostgreSQL database while labels are written, each with
+# its own IN-list; runs in a row on a SQLite file a writer keeps locking.
 est03_add_qtest(tst_concurrent_reports SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_concurrent_reports.cpp LIBS est03_db est03_test_pg)
-add_dependencies(tst_concurrent_reports est03-report est03-demo-db)
+add_dependencies(tst_concurrent_reports est03-report est03-demo-db est03-label-writer)
 set_tests_properties(tst_concurrent_reports PROPERTIES TIMEOUT 1500)
