@@ -2,6 +2,8 @@
 // they log in as the demo user (or --user), see every host object, need no
 // display to explain themselves, and print nothing that was not asked for.
 
+#include "support/ConcurrentRuns.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -130,6 +132,34 @@ private slots:
         QCOMPARE(r.err, QString());
         QCOMPARE(r.out, out);
         QCOMPARE(r.exitCode, 0);
+    }
+
+    // Another process of the plant keeps the database locked for 1.5 s (a
+    // write transaction): each tool waits for it instead of failing at once
+    // with "database is locked".
+    void toolsWaitForAWriter_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("est03-sql") << "est03-sql" << QStringList{"SELECT COUNT(*) N FROM NUVRA.V_POSICAO_ETIQUETA"};
+        QTest::newRow("est03-report") << "est03-report" << QStringList{"--quebra", "2", "--csv", "espera.csv"};
+        QTest::newRow("est03-host") << "est03-host" << QStringList{"--screenshot", "espera.png"};
+    }
+    void toolsWaitForAWriter()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QStringList, args);
+        args.insert(tool == u"est03-sql" ? 0 : args.size(), tool == u"est03-sql" ? m_db : QStringLiteral("--db"));
+        if (tool != u"est03-sql")
+            args.append(m_db);
+        ConcurrentRuns::LabelWriter writer(qEnvironmentVariable("EST03_BIN_DIR") + QStringLiteral("/est03-label-writer"), m_db,
+                                           {QStringLiteral("--pairs"), QStringLiteral("1"), QStringLiteral("--hold-ms"),
+                                            QStringLiteral("1500")});
+        QVERIFY2(writer.waitLocked(), qPrintable(writer.error()));
+        const Run r = run(tool, args, {QStringLiteral("QT_QPA_PLATFORM=offscreen")});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(writer.stop(), 1);
     }
 
     // The report's footer names the user the tool logged in as.

@@ -1,0 +1,144 @@
+// A run on the host's SQLite connection while another process of the plant
+// holds the database's write lock (est03-label-writer inside a write
+// transaction): the run waits for the lock instead of failing at once with
+// "database is locked", and reports it only after a bounded wait; the host's
+// own busy timeout or busy handler stays as the host set it.
+
+#include "support/ConcurrentRuns.h"
+#include "support/HostSide.h"
+#include "support/ReportWindow.h"
+
+#include "host/DemoData.h"
+#include "platform/ui/RegionalSettings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+QString bin(const QString &tool)
+{
+    return qEnvironmentVariable("EST03_BIN_DIR") + u'/' + tool;
+}
+
+int g_hostHandlerCalls = 0;
+
+// A host's own busy handler: it counts, and gives up at once.
+int hostHandler(void *, int)
+{
+    ++g_hostHandlerCalls;
+    return 0;
+}
+
+QString busyTimeout(sqlite3 *db)
+{
+    QString value;
+    sqlite3_exec(db, "PRAGMA busy_timeout", [](void *out, int, char **cells, char **) {
+        *static_cast<QString *>(out) = QString::fromUtf8(cells[0]);
+        return 0;
+    }, &value, nullptr);
+    return value;
+}
+} // namespace
+
+class TstRunLocks : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString plant()
+    {
+        static int n = 0;
+        const QString file = m_dir.filePath(QStringLiteral("plant-%1.db").arg(++n));
+        return QFile::copy(m_dir.filePath("plant.db"), file) ? file : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        RegionalSettings::apply();
+        DemoData::Options options;
+        options.labels = 300;
+        options.today = QDate(2024, 5, 20);
+        try {
+            DemoData::generateFile(m_dir.filePath("plant.db"), options);
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+    }
+
+    void runWaitsForTheWriter_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("host without a busy handler") << "none";
+        QTest::newRow("host's busy timeout of 100 ms") << "timeout";
+        QTest::newRow("host's busy handler that gives up at once") << "handler";
+    }
+
+    // The writer keeps the lock 1.5 s with a pair of labels written: the
+    // report shows the pair.
+    void runWaitsForTheWriter()
+    {
+        QFETCH(QString, host);
+        const QString file = plant();
+        QVERIFY(!file.isEmpty());
+        HostSide connection(file);
+        // The host decides how its connection waits.
+        if (host == u"none")
+            sqlite3_busy_timeout(connection.lite(), 0);
+        else if (host == u"timeout")
+            sqlite3_busy_timeout(connection.lite(), 100);
+        else if (host == u"handler")
+            sqlite3_busy_handler(connection.lite(), hostHandler, nullptr);
+        const QString hostTimeout = busyTimeout(connection.lite());
+        ReportWindow w(connection.db, false);
+        PreviewWatcher before(m_dir.filePath("before.pdf"));
+        const int boxes = AnaliticoText::boxes(w.visualiza(before));
+        QVERIFY(boxes > 0);
+
+        ConcurrentRuns::LabelWriter writer(bin("est03-label-writer"), file, {"--pairs", "1", "--hold-ms", "1500"});
+        QVERIFY2(writer.waitLocked(), qPrintable(writer.error()));
+        PreviewWatcher after(m_dir.filePath("after.pdf"));
+        const QList<AnaliticoText::Row> rows = w.visualiza(after);
+        QCOMPARE(w.errors, QStringList());
+        QVERIFY(after.sawWhole);
+        QCOMPARE(writer.stop(), 1);
+        QCOMPARE(AnaliticoText::boxes(rows), boxes + 2);
+
+        // The host's settings are the host's.
+        QCOMPARE(busyTimeout(connection.lite()), hostTimeout);
+        if (host == u"handler") {
+            const int calls = g_hostHandlerCalls;
+            ConcurrentRuns::LabelWriter again(bin("est03-label-writer"), file, {"--pairs", "1", "--hold-ms", "1000"});
+            QVERIFY2(again.waitLocked(), qPrintable(again.error()));
+            QCOMPARE(sqlite3_exec(connection.lite(), "SELECT COUNT(*) FROM NUVRA__V_POSICAO_ETIQUETA", nullptr, nullptr, nullptr),
+                     SQLITE_BUSY);
+            QVERIFY(g_hostHandlerCalls > calls);
+        }
+    }
+
+    // A lock that stays: the run ends with SQLite's message, once, and the
+    // window takes the next click.
+    void lockThatStaysEndsTheRunOnce()
+    {
+        const QString file = plant();
+        QVERIFY(!file.isEmpty());
+        HostSide connection(file);
+        sqlite3_busy_timeout(connection.lite(), 0);
+        ReportWindow w(connection.db, false);
+        ConcurrentRuns::LabelWriter writer(bin("est03-label-writer"), file, {"--pairs", "1", "--hold-ms", "600000"});
+        QVERIFY2(writer.waitLocked(), qPrintable(writer.error()));
+        PreviewWatcher watcher(m_dir.filePath("locked.pdf"));
+        w.visualiza(watcher);
+        QCOMPARE(w.errors, QStringList{QStringLiteral("database is locked")});
+        QVERIFY(!watcher.sawWhole);
+        QVERIFY(!w.form.runInProgress());
+        QCOMPARE(writer.stop(), 0);
+    }
+};
+
+QTEST_MAIN(TstRunLocks)
+#include "tst_run_locks.moc"
