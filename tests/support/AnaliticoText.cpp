@@ -1,6 +1,5 @@
 #include "support/AnaliticoText.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -8,15 +7,6 @@
 
 namespace AnaliticoText
 {
-QString ofPdf(const QString &pdfFile)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfFile, QStringLiteral("-")});
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 QList<Row> rows(const QString &text)
 {
     // Each page's column captions: the third "Cx" heads the TOTAL boxes.

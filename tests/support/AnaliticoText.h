@@ -16,8 +16,7 @@ struct Row
     int listed = 0;     // labels listed under it
 };
 
-// The PDF's text (pdftotext -layout); empty when it cannot be read.
-QString ofPdf(const QString &pdfFile);
+// Of the PDF's text as pdftotext -layout gives it (tool_run::pdfText).
 QList<Row> rows(const QString &text);
 // The first row whose count and list disagree, said as a reader would; empty
 // when every row agrees.

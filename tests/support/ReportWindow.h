@@ -5,6 +5,7 @@
 // the modal preview it opens watched while the report is laid out in it.
 
 #include "support/AnaliticoText.h"
+#include "support/ToolRun.h"
 #include "support/Widgets.h"
 
 #include "platform/report/PageRenderer.h"
@@ -97,6 +98,6 @@ struct ReportWindow
         QTest::mouseClick(child<QToolButton>(&form, "B_Visualiza"), Qt::LeftButton);
         // A run that showed no preview leaves nothing for this watcher to see later.
         watcher.timer.stop();
-        return AnaliticoText::rows(AnaliticoText::ofPdf(watcher.pdf));
+        return AnaliticoText::rows(tool_run::pdfText(watcher.pdf, true));
     }
 };

@@ -18,6 +18,7 @@
 #include "support/AnaliticoText.h"
 #include "support/ConcurrentRuns.h"
 #include "support/PgCluster.h"
+#include "support/ToolRun.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -44,7 +45,7 @@ Totals totalsOf(const QString &file)
 {
     if (file.endsWith(u".csv"))
         return {ConcurrentRuns::boxesOf(file), QString()};
-    const QString text = AnaliticoText::ofPdf(file);
+    const QString text = tool_run::pdfText(file, true);
     if (text.isEmpty())
         return {-1, QStringLiteral("no text in %1").arg(file)};
     const QList<AnaliticoText::Row> rows = AnaliticoText::rows(text);
