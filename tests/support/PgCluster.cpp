@@ -110,13 +110,14 @@ void PgCluster::start(const QString &database)
     m_server->setProcessChannelMode(QProcess::MergedChannels);
     m_server->setStandardOutputFile(m_dir->filePath(QStringLiteral("server.log")));
     m_server->setWorkingDirectory(m_dir->path());
-    // Unix socket in the private folder only; durability is not needed.
-    m_server->start(binary(QStringLiteral("postgres")),
-                    {QStringLiteral("-D"), data, QStringLiteral("-c"), QStringLiteral("listen_addresses="),
+    // Unix socket in the private folder only; durability only when asked for.
+    QStringList args{QStringLiteral("-D"), data, QStringLiteral("-c"), QStringLiteral("listen_addresses="),
                      QStringLiteral("-c"), QStringLiteral("unix_socket_directories=") + m_dir->path(),
-                     QStringLiteral("-c"), QStringLiteral("fsync=off"), QStringLiteral("-c"),
-                     QStringLiteral("synchronous_commit=off"), QStringLiteral("-c"),
-                     QStringLiteral("full_page_writes=off"), QStringLiteral("-c"), QStringLiteral("max_connections=60")});
+                     QStringLiteral("-c"), QStringLiteral("max_connections=60")};
+    if (!m_durable)
+        args << QStringLiteral("-c") << QStringLiteral("fsync=off") << QStringLiteral("-c")
+             << QStringLiteral("synchronous_commit=off") << QStringLiteral("-c") << QStringLiteral("full_page_writes=off");
+    m_server->start(binary(QStringLiteral("postgres")), args);
     if (!m_server->waitForStarted(30000))
         fail(QStringLiteral("the server did not start: %1").arg(m_server->errorString()));
 

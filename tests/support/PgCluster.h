@@ -27,6 +27,10 @@ public:
     void start(const QString &database = QStringLiteral("est03"));
     void stop();
 
+    // Before start(): a server that flushes every commit to disk, as a
+    // production server does (the tests need no durability and go without).
+    void setDurable(bool durable) { m_durable = durable; }
+
     // libpq URI of a database of the cluster (superuser "postgres").
     QString uri(const QString &database = QStringLiteral("est03")) const;
     // Creates another database like the first one.
@@ -41,4 +45,5 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_server;
     QString m_bin;
+    bool m_durable = false;
 };
