@@ -136,6 +136,8 @@ private slots:
     void addToInListPicksTheColumnByType();
     void addToInListRefusesOtherTypes_data();
     void addToInListRefusesOtherTypes();
+    void addToInListTakesAWholeList_data();
+    void addToInListTakesAWholeList();
     void clearInListRemovesOneKey();
     void inListsOfTwoConnectionsStayApart();
 
@@ -357,13 +359,52 @@ void TestDataRoutines::addToInListRefusesOtherTypes()
 {
     QFETCH(QVariant, value);
     Session s(*m_file);
-    try {
-        AddToInList(s.db, 4, value);
-        QFAIL("no error for an unsupported type");
-    } catch (const InListTypeError &e) {
-        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Tipo de dado inválido!"));
+    // Alone, and in a list among good values: nothing of the list is stored.
+    for (const QVariant &given : {value, QVariant(QVariantList{226, value, 3250})}) {
+        try {
+            if (given.typeId() == QMetaType::QVariantList)
+                AddToInList(s.db, 4, given.toList());
+            else
+                AddToInList(s.db, 4, given);
+            QFAIL("no error for an unsupported type");
+        } catch (const InListTypeError &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Tipo de dado inválido!"));
+        }
     }
     QCOMPARE(s.scalar(QStringLiteral("SELECT COUNT(*) N FROM NUVRA.CLAUSULA_IN")), QStringLiteral("0"));
+}
+
+void TestDataRoutines::addToInListTakesAWholeList_data()
+{
+    QTest::addColumn<QVariantList>("values");
+    QVariantList sifs;
+    for (int i = 0; i < 2500; ++i)
+        sifs << double(100000 + i);
+    QTest::newRow("2,500 SIF numbers (more than one statement takes)") << sifs;
+    QTest::newRow("texts as typed") << QVariantList{QStringLiteral(" PRD "), QStringLiteral("TRF"), QStringLiteral("ação")};
+    QTest::newRow("dates, with and without a time")
+        << QVariantList{QDate(2026, 3, 10), QDateTime(QDate(2026, 3, 11), QTime(10, 30)), QDateTime(QDate(2026, 3, 12), QTime(0, 0))};
+    QTest::newRow("numbers, texts and dates in turn")
+        << QVariantList{226, QStringLiteral("PRD"), 5.0, 2.5f, QDate(2026, 3, 10), QVariant::fromValue<short>(7), QByteArray("TRF")};
+    QTest::newRow("the same value twice") << QVariantList{226, 226};
+    QTest::newRow("no value") << QVariantList{};
+}
+
+// The whole list stores the rows that one value at a time stores, in order.
+void TestDataRoutines::addToInListTakesAWholeList()
+{
+    QFETCH(QVariantList, values);
+    Session s(*m_file);
+    AddToInList(s.db, 1, values);
+    for (const QVariant &v : std::as_const(values))
+        AddToInList(s.db, 2, v);
+    const auto rows = [&](int key) {
+        return s.scalar(QStringLiteral("SELECT COUNT(*) || ':' || group_concat(quote(NUMERO) || '|' || quote(DATA) || '|' || "
+                                       "quote(CARACTER), ';') R FROM (SELECT * FROM NUVRA__CLAUSULA_IN WHERE CHAVE = %1 "
+                                       "ORDER BY rowid)").arg(key));
+    };
+    QCOMPARE(rows(1), rows(2));
+    QVERIFY(rows(1).startsWith(QString::number(values.size()) + u':'));
 }
 
 void TestDataRoutines::clearInListRemovesOneKey()
