@@ -47,6 +47,11 @@ protected:
         const quint64 kept = g_focusKept;
         ++g_exitDepth;
         const bool ok = ErrorGuard::run(m_control->window(), m_handler);
+        // A failed exit keeps the focus, as a refused value does: the user
+        // corrects the field at once, and leaving the next field (which may
+        // read this one) does not repeat the error.
+        if (!ok)
+            FocusExit::setFocus(m_control);
         --g_exitDepth;
         if (!ok || Messages::shownCount() != messages || g_focusKept != kept)
             ++g_refusals;

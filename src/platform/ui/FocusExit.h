@@ -10,6 +10,8 @@ class QWidget;
 // focus when the window is deactivated or a popup opens; those moves are not
 // exits, so only the Tab, Backtab, mouse and programmatic reasons count.
 // Handlers run through ErrorGuard: an exception never leaves the focus event.
+// An exit handler that fails has its error reported and keeps the focus in
+// its control.
 namespace FocusExit
 {
 bool isExitReason(Qt::FocusReason reason);

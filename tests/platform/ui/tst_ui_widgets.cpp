@@ -72,7 +72,8 @@ private slots:
         win.b->setFocus(Qt::TabFocusReason);
         ErrorGuard::setHandler(nullptr);
         QCOMPARE(seen, QStringLiteral("ORA-01722: invalid number"));
-        QVERIFY(win.b->hasFocus());
+        // The field that failed keeps the focus, to be corrected.
+        QTRY_VERIFY(win.a->hasFocus());
     }
 
     void focusBackFromAnExitHandlerUndoesTheMove()

@@ -217,6 +217,27 @@ private slots:
             QTRY_COMPARE(focused(), field);
     }
 
+    // A field whose value fails keeps the focus: corrected there, it says
+    // nothing more, and no other field repeats its error.
+    void failedFieldIsCorrectedInPlace()
+    {
+        openWindow();
+        ModalActor actor;
+        typeInto("edt_empresa", "abc");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(actor.seen, QStringList{"erro: Empresa: 'abc' não é um número."});
+        backToForm();
+        QTRY_COMPARE(focused(), QStringLiteral("edt_empresa"));
+        QCOMPARE(textOf(form.get(), "Label4"), QString());
+        typeInto("edt_empresa", "2");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("Edt_Almoxarifado"));
+        QCOMPARE(textOf(form.get(), "Label4"), QStringLiteral("NUVRA FILIAL SUL"));
+        QCOMPARE(textOf(form.get(), "Edt_Almoxarifado"), QStringLiteral("20"));
+        QCOMPARE(textOf(form.get(), "lbl_AlmoxarifadoDescricao"), QStringLiteral("EXPEDICAO SUL"));
+        QCOMPARE(actor.seen.size(), 1);
+    }
+
     // A code and the name beside it agree: a code put back shows its name,
     // and a text that is no company leaves the warehouse as it was.
     void codeAndNameAgree_data()
