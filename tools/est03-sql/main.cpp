@@ -29,14 +29,13 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/PgConnection.h"
 #include "platform/db/Query.h"
-#include "platform/db/SqliteCheck.h"
+#include "platform/db/ValueText.h"
 #include "platform/db/oracle/NumberText.h"
 #include "platform/db/oracle/Oracle.h"
 #include "platform/db/oracle/PgDialect.h"
 #include "data/SqlSwitches.h"
 #include "host/DemoData.h"
-#include "host/HostDatabase.h"
-#include "host/PgHostDatabase.h"
+#include "host/HostConnection.h"
 #include "report/estoque_geral/Statements.h"
 
 #include <QCoreApplication>
@@ -46,7 +45,6 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <optional>
@@ -215,26 +213,6 @@ std::optional<Options> parseArguments(const QStringList &args, bool &help)
     return o;
 }
 
-QString fieldText(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString();
-    switch (v.typeId()) {
-    case QMetaType::Double:
-        return oracle::text::plainNumber(v.toDouble());
-    case QMetaType::LongLong:
-        return QString::number(v.toLongLong());
-    case QMetaType::QByteArray:
-        return QString::fromLatin1(v.toByteArray().toHex());
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        return dt.toString(dt.time() == QTime(0, 0) ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    }
-    default:
-        return v.toString();
-    }
-}
-
 void printRows(const Query &q)
 {
     QTextStream out(stdout);
@@ -245,34 +223,20 @@ void printRows(const Query &q)
         QStringList cells;
         cells.reserve(row.size());
         for (const QVariant &v : row)
-            cells << fieldText(v);
+            cells << db::valueText(v);
         out << cells.join(u'\t') << '\n';
     }
 }
 
-// The caller owns the handle; Database only adopts it.
-int runStatement(const Options &o, sqlite3 *handle, PGconn *server)
+int runStatement(const Options &o, const HostConnection &host)
 {
-    // As the host opens it: its packages, then the dialect, then attached.
-    if (handle)
-        HostDatabase::installPackages(handle);
     Database db;
-    if (server) {
-        // The report's statements read the session tables and call the
-        // host packages: a host session.
-        if (o.statementName.isEmpty())
-            oracle::pg::install(server);
+    host.attach(db);
+    if (o.now.isValid()) {
+        if (host.onServer())
+            oracle::pg::setClock(host.server(), o.now);
         else
-            PgHostDatabase::openSession(server);
-        db.attach(server);
-        if (o.now.isValid())
-            oracle::pg::setClock(server, o.now);
-        oracle::pg::setUser(server, o.user.toUpper());
-    } else {
-        db.attach(handle);
-        if (o.now.isValid())
-            oracle::setClock(handle, o.now);
-        oracle::setUser(handle, o.user.toUpper());
+            oracle::setClock(host.file(), o.now);
     }
     Query q(db);
     if (o.statementName.isEmpty()) {
@@ -315,16 +279,12 @@ int main(int argc, char **argv)
         err().flush();
         return 2;
     }
-    sqlite3 *handle = nullptr;
-    PGconn *server = nullptr;
     int status = 0;
     try {
-        if (dbdetail::pg::isUri(options->databaseFile))
-            server = dbdetail::pg::connect(options->databaseFile);
-        else
-            dbdetail::check(handle, sqlite3_open_v2(options->databaseFile.toUtf8().constData(), &handle,
-                                                    SQLITE_OPEN_READWRITE, nullptr));
-        status = runStatement(*options, handle, server);
+        HostConnection::Options open;
+        open.user = options->user;
+        const HostConnection host(options->databaseFile, open);
+        status = runStatement(*options, host);
     } catch (const DatabaseError &e) {
         err() << e.message() << "\n";
         status = 1;
@@ -333,8 +293,5 @@ int main(int argc, char **argv)
         status = 1;
     }
     err().flush();
-    sqlite3_close_v2(handle);
-    if (server)
-        dbdetail::pg::disconnect(server);
     return status;
 }
