@@ -254,19 +254,17 @@ void tst_ReportToolFailures::commandLine_data()
     // What a code cannot be is refused before the database is opened, so
     // alike on every engine: no number read by one and refused by the other.
     for (const char *engine : {"sqlite", "postgresql"}) {
-        const QString on = QStringLiteral(" on %1").arg(QLatin1String(engine));
-        auto row = [&](const char *name) { return qPrintable(QLatin1String(name) + on); };
-        QTest::newRow(row("unreadable SIF")) << QStringList{"--quebra", "0", "--sif", "100", "--sif", "abc", engine} << 2
-                                             << "--sif takes a whole number of at most 15 digits, not \"abc\"";
-        QTest::newRow(row("SIF NaN")) << QStringList{"--quebra", "0", "--sif", "NaN", engine} << 2
-                                      << "--sif takes a whole number";
-        QTest::newRow(row("SIF inf")) << QStringList{"--quebra", "0", "--sif", "inf", engine} << 2
-                                      << "--sif takes a whole number";
-        QTest::newRow(row("lot with decimals")) << QStringList{"--quebra", "0", "--lote", "24,5", engine} << 2
-                                                << "--lote takes a whole number";
-        QTest::newRow(row("mix of 16 digits")) << QStringList{"--quebra", "0", "--mix", "1234567890123456", engine} << 2
-                                               << "--mix takes a whole number of at most 15 digits";
-        QTest::newRow(row("largest 64-bit company"))
+        QTest::addRow("unreadable SIF on %s", engine) << QStringList{"--quebra", "0", "--sif", "100", "--sif", "abc", engine} << 2
+            << "--sif takes a whole number of at most 15 digits, not \"abc\"";
+        QTest::addRow("SIF NaN on %s", engine) << QStringList{"--quebra", "0", "--sif", "NaN", engine} << 2
+            << "--sif takes a whole number";
+        QTest::addRow("SIF inf on %s", engine) << QStringList{"--quebra", "0", "--sif", "inf", engine} << 2
+            << "--sif takes a whole number";
+        QTest::addRow("lot with decimals on %s", engine) << QStringList{"--quebra", "0", "--lote", "24,5", engine} << 2
+            << "--lote takes a whole number";
+        QTest::addRow("mix of 16 digits on %s", engine) << QStringList{"--quebra", "0", "--mix", "1234567890123456", engine} << 2
+            << "--mix takes a whole number of at most 15 digits";
+        QTest::addRow("largest 64-bit company on %s", engine)
             << QStringList{"--quebra", "0", "--empresa", "9223372036854775807", engine} << 2
             << "--empresa takes a whole number of at most 15 digits";
     }
