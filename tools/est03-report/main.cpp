@@ -19,6 +19,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/PgConnection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Secrets.h"
 #include "platform/db/oracle/Oracle.h"
 #include "platform/db/oracle/PgDialect.h"
 #include "platform/report/OutputFile.h"
@@ -56,6 +57,12 @@ std::function<void(int)> terminalProgress()
         std::fflush(stderr);
     };
 }
+
+// Every message leaves through here, with no secret of a connection text in it.
+void printMessage(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(dbdetail::maskSecrets(text)));
+}
 }
 
 using form_options::usage;
@@ -77,7 +84,7 @@ int main(int argc, char **argv)
     try {
         return runReport(app);
     } catch (const form_options::UsageError &e) {
-        std::fprintf(stderr, "est03-report: %s\n", qPrintable(e.message));
+        printMessage(QStringLiteral("est03-report: ") + e.message);
         return 2;
     }
 }
@@ -139,11 +146,11 @@ int runReport(const QApplication &app)
         try {
             server = dbdetail::pg::connect(p.value(oDb));
         } catch (const DatabaseError &e) {
-            std::fprintf(stderr, "est03-report: %s\n", qPrintable(e.message()));
+            printMessage(QStringLiteral("est03-report: ") + e.message());
             return 1;
         }
     } else if (sqlite3_open_v2(p.value(oDb).toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "est03-report: cannot open %s: %s\n", qPrintable(p.value(oDb)), sqlite3_errmsg(handle));
+        printMessage(QStringLiteral("est03-report: cannot open %1: %2").arg(p.value(oDb), QString::fromUtf8(sqlite3_errmsg(handle))));
         sqlite3_close(handle);
         return 1;
     }
@@ -154,13 +161,13 @@ int runReport(const QApplication &app)
     // user correct the field, here the report would not be the one asked for.
     bool refused = false;
     Messages::setRecorder([&refused](const Messages::Record &r) {
-        std::fprintf(stderr, "%s\n", qPrintable(r.text));
+        printMessage(r.text);
         if (r.kind == Messages::Kind::Warning || r.kind == Messages::Kind::Error)
             refused = true;
         return QMessageBox::Ok;
     });
     ErrorGuard::setHandler([&refused](std::exception_ptr e, QWidget *) {
-        std::fprintf(stderr, "%s\n", qPrintable(ErrorGuard::messageOf(e)));
+        printMessage(ErrorGuard::messageOf(e));
         refused = true;
     });
     const auto release = qScopeGuard([handle, server] {
@@ -249,14 +256,14 @@ int runReport(const QApplication &app)
         if (refused || !out) {
             status = 1;
         } else if (!out->commit()) {
-            std::fprintf(stderr, "%s\n", qPrintable(out->errorString()));
+            printMessage(out->errorString());
             status = 1;
         }
     } catch (const DatabaseError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        printMessage(e.message());
         status = 1;
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        printMessage(QString::fromUtf8(e.what()));
         status = 1;
     }
     return status;
