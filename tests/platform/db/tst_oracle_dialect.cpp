@@ -43,6 +43,9 @@ void setRole(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_null(ctx);
 }
 
+// The schemas these tests name; the dialect flattens only what a program registers.
+const QStringList kSchemas = {QStringLiteral("NUVRA"), QStringLiteral("NUVRA_FIS"), QStringLiteral("NUVRA_VEN")};
+
 } // namespace
 
 class TestOracleDialect : public QObject
@@ -84,6 +87,7 @@ class TestOracleDialect : public QObject
 private slots:
     void init()
     {
+        oracle::setSchemas(kSchemas);
         QCOMPARE(sqlite3_open(":memory:", &m_handle), SQLITE_OK);
         m_db = new Database;
         m_db->attach(m_handle);
@@ -92,6 +96,21 @@ private slots:
     {
         delete m_db;
         sqlite3_close(m_handle);
+    }
+
+    // The dialect knows no schema of its own: a dotted name stays alias.column
+    // until the program names its first part, and a rewrite cached before
+    // does not outlive the change.
+    void onlyRegisteredSchemasAreFlattened()
+    {
+        const QString sql = QStringLiteral("SELECT * FROM NUVRA_VEN.LINHA");
+        oracle::setSchemas({QStringLiteral("NUVRA")});
+        QCOMPARE(oracle::rewrite(sql).sql, sql);
+        oracle::setSchemas(kSchemas);
+        QCOMPARE(oracle::rewrite(sql).sql, QStringLiteral("SELECT * FROM NUVRA_VEN__LINHA"));
+        oracle::setSchemas({});
+        QCOMPARE(oracle::rewrite(sql).sql, sql);
+        QVERIFY(!oracle::isSchema(QStringLiteral("nuvra")));
     }
 
     void rewrite_data()

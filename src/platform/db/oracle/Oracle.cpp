@@ -4,6 +4,7 @@
 #include "platform/db/SqliteCheck.h"
 #include "platform/db/oracle/Builtins.h"
 #include "platform/db/oracle/NumberText.h"
+#include "platform/db/oracle/Rewrite.h"
 
 #include <QDir>
 #include <QMutex>
@@ -188,18 +189,57 @@ QDateTime fromDayCount(double days)
     return slot.value;
 }
 
-const QStringList &schemas()
+namespace
 {
-    static const QStringList list = {
-        QStringLiteral("NUVRA"),     QStringLiteral("NUVRA_FIS"), QStringLiteral("NUVRA_MAT"),
-        QStringLiteral("NUVRA_VEN"), QStringLiteral("NUVRA_PCP"), QStringLiteral("NUVRA_PEC"),
-    };
+struct SchemaList
+{
+    QMutex mutex;
+    QStringList names;   // upper case
+    int generation = 0;
+};
+
+SchemaList &schemaList()
+{
+    static SchemaList list;
     return list;
+}
+}
+
+void setSchemas(const QStringList &names)
+{
+    QStringList upper;
+    for (const QString &n : names)
+        upper << n.toUpper();
+    SchemaList &l = schemaList();
+    QMutexLocker lock(&l.mutex);
+    if (l.names == upper)
+        return;
+    l.names = upper;
+    ++l.generation;
+}
+
+QStringList schemas()
+{
+    SchemaList &l = schemaList();
+    QMutexLocker lock(&l.mutex);
+    return l.names;
+}
+
+int detail::schemasGeneration()
+{
+    SchemaList &l = schemaList();
+    QMutexLocker lock(&l.mutex);
+    return l.generation;
 }
 
 bool isSchema(const QString &name)
 {
-    return schemas().contains(name, Qt::CaseInsensitive);
+    SchemaList &l = schemaList();
+    QMutexLocker lock(&l.mutex);
+    for (const QString &n : std::as_const(l.names))
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 QString flattenName(const QString &dottedName)

@@ -695,9 +695,15 @@ Rewritten rewrite(const QString &sql)
     static QMutex mutex;
     // One cache per choice of forms: the tests switch between them.
     static QHash<QString, Rewritten> caches[2];
+    static int generation = 0;
     QHash<QString, Rewritten> &cache = caches[detail::nativeForms() ? 1 : 0];
     {
         QMutexLocker lock(&mutex);
+        if (generation != detail::schemasGeneration()) {
+            generation = detail::schemasGeneration();
+            caches[0].clear();
+            caches[1].clear();
+        }
         const auto it = cache.constFind(sql);
         if (it != cache.constEnd())
             return it.value();
