@@ -164,8 +164,8 @@ bool sendCancel(PGconn *conn, int seconds)
     const bool settled = cancelled && drain(conn, grace);
     setAbandoned(conn, !settled);
     const QString outcome = settled     ? QStringLiteral("the statement was cancelled")
-                            : cancelled ? QStringLiteral("the statement was cancelled, and the server did not answer that either")
-                                        : QStringLiteral("the server did not take the cancel request either");
+                            : cancelled ? QStringLiteral("a cancel request was sent, and the server did not answer it either")
+                                        : QStringLiteral("the cancel request could not be sent either");
     throw DatabaseError(QStringLiteral("ORA-12609: no answer from the server \"%1\" to a statement for %2 s "
                                        "(EST03_PG_ANSWER_TIMEOUT sets this wait, in seconds); %3")
                             .arg(server)
