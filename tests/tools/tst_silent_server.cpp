@@ -26,7 +26,7 @@
 
 namespace
 {
-constexpr int kGuardMs = 120000;
+constexpr int kGuardMs = 60000;
 
 QString bin(const QString &tool)
 {

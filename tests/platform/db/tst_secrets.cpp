@@ -1,5 +1,8 @@
 // maskSecrets: every form in which a libpq connection text carries a secret,
-// valid or not, and the messages that carry such a text or pieces of it.
+// valid or not, and the messages that carry such a text or pieces of it,
+// down to the stand-alone login's error.
+#include "platform/db/Database.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Secrets.h"
 
 #include <QtTest>
@@ -93,6 +96,39 @@ private slots:
         QCOMPARE(dbdetail::maskSecrets(text), masked);
         // Masking what is masked changes nothing.
         QCOMPARE(dbdetail::maskSecrets(masked), masked);
+    }
+
+    // The stand-alone login's error carries the URI of the settings, masked.
+    // Nothing listens on port 1.
+    void standAloneLoginNamesNoSecret_data()
+    {
+        QTest::addColumn<QString>("serverName");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("raw /") << "postgresql://est03:Kx/7pw@127.0.0.1:1/est03" << "postgresql://est03:***@127.0.0.1:1/est03";
+        QTest::newRow("sslpassword") << "postgresql://127.0.0.1:1/est03?sslpassword=Kx7pw"
+                                     << "postgresql://127.0.0.1:1/est03?sslpassword=***";
+    }
+    void standAloneLoginNamesNoSecret()
+    {
+        QFETCH(QString, serverName);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        QFile ini(dir.filePath(QStringLiteral("est03.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(("[Database]\nServerName=\"" + serverName + "\"\nUserName=operador\nPassword=Qw8pw\n").toUtf8());
+        ini.close();
+        qputenv("EST03_SETTINGS", ini.fileName().toUtf8());
+        Database db;
+        QString message;
+        try {
+            db.open();
+        } catch (const DatabaseError &e) {
+            message = e.message();
+        }
+        qunsetenv("EST03_SETTINGS");
+        QVERIFY2(message.startsWith(QStringLiteral("ORA-12541: cannot connect to ") + shown), qPrintable(message));
+        for (const char *piece : {"Kx", "7pw", "Qw8pw"})
+            QVERIFY2(!message.contains(QLatin1String(piece)), qPrintable(message));
     }
 };
 
