@@ -199,13 +199,13 @@ private slots:
         QTest::newRow("concatenation") << "SELECT A || ' ' || B X FROM T"
                                        << "SELECT ORA_CONCAT(A, ' ', B) X FROM T";
         QTest::newRow("division") << "SELECT SUM(P) / COUNT(P) M FROM T"
-                                  << "SELECT ORA_DIV(SUM(P), COUNT(P)) M FROM T";
+                                  << "SELECT ORA_DIV(ORA_SUM(P), COUNT(P)) M FROM T";
         QTest::newRow("ascending terms get NULLS LAST")
             << "SELECT A FROM T ORDER BY A, B DESC, C ASC, D NULLS FIRST"
             << "SELECT A FROM T ORDER BY A NULLS LAST, B DESC NULLS FIRST, C ASC NULLS LAST, D NULLS FIRST";
         QTest::newRow("window ORDER BY")
             << "SELECT SUM(X) OVER (PARTITION BY A ORDER BY B) S FROM T"
-            << "SELECT SUM(X) OVER (PARTITION BY A ORDER BY B NULLS LAST) S FROM T";
+            << "SELECT ORA_SUM(X) OVER (PARTITION BY A ORDER BY B NULLS LAST) S FROM T";
         QTest::newRow("ORDER BY before a switched-off block")
             << "SELECT A FROM T ORDER BY TMP.A /*P_X(R) ORDER BY B P_X(R)*/"
             << "SELECT A FROM T ORDER BY TMP.A NULLS LAST /*P_X(R) ORDER BY B P_X(R)*/";

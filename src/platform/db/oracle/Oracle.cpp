@@ -7,6 +7,7 @@
 #include "platform/db/oracle/Rewrite.h"
 
 #include <QDir>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTimeZone>
@@ -29,11 +30,12 @@ struct ConnectionState
     QDateTime clock;        // invalid: the real clock
     QString user;
     bool userSet = false;
+    QHash<QByteArray, QList<bool>> dateColumns;   // per statement text
 };
 
 // Pointer type of the slot that the marker fills; the version in the name
 // keeps copies with another layout of ConnectionState apart.
-constexpr const char *kSlotType = "est03.oracle.connection-state.1";
+constexpr const char *kSlotType = "est03.oracle.connection-state.2";
 
 void destroyState(void *p)
 {
@@ -145,6 +147,30 @@ QString user(sqlite3 *db)
     if (login.isEmpty())
         login = QDir::home().dirName();
     return login.toUpper();
+}
+
+bool knownDateColumns(sqlite3 *db, const QByteArray &sql, QList<bool> *flags)
+{
+    ConnectionState *s = stateOf(db);
+    if (!s)
+        return false;
+    QMutexLocker lock(&s->mutex);
+    const auto it = s->dateColumns.constFind(sql);
+    if (it == s->dateColumns.constEnd())
+        return false;
+    *flags = it.value();
+    return true;
+}
+
+void keepDateColumns(sqlite3 *db, const QByteArray &sql, const QList<bool> &flags)
+{
+    ConnectionState *s = stateOf(db);
+    if (!s)
+        return;
+    QMutexLocker lock(&s->mutex);
+    if (s->dateColumns.size() > 512)
+        s->dateColumns.clear();
+    s->dateColumns.insert(sql, flags);
 }
 
 double toDayCount(const QDate &date)

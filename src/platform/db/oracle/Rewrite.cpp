@@ -217,15 +217,15 @@ size_t parsePrimary(const Toks &L, size_t i)
             j += 2;
         // A call: the argument group was collapsed into one Expr token whose
         // text starts with "(".
-        if (j < n && L[j].type == T::Expr && L[j].text.startsWith(u'(')) {
+        if (j < n && L[j].type == T::Expr && L[j].text.startsWith(u'('))
             ++j;
-            if (j + 1 < n && isWord(L[j], "FILTER") && L[j + 1].type == T::Expr)
-                j += 2;
-            if (j + 1 < n && isWord(L[j], "OVER")
-                && (L[j + 1].type == T::Expr || L[j + 1].type == T::Ident))
-                j += 2;
-        }
     }
+    // An aggregate's FILTER and OVER clauses, also after a builtin already
+    // rewritten into one token (SUM(x) OVER (...) is ORA_SUM(x) by now).
+    if (j + 1 < n && isWord(L[j], "FILTER") && L[j + 1].type == T::Expr)
+        j += 2;
+    if (j + 1 < n && isWord(L[j], "OVER") && (L[j + 1].type == T::Expr || L[j + 1].type == T::Ident))
+        j += 2;
     if (j + 1 < n && isWord(L[j], "COLLATE"))
         j += 2;
     return j;
