@@ -6,6 +6,7 @@
 // a hang, not timings.
 
 #include "support/PgCluster.h"
+#include "support/ToolRun.h"
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/PgConnection.h"
@@ -28,22 +29,9 @@ namespace
 {
 constexpr int kGuardMs = 60000;
 
-QString bin(const QString &tool)
-{
-    return qEnvironmentVariable("EST03_BIN_DIR") + u'/' + tool;
-}
-
-struct Ended
-{
-    bool finished = false;
-    int code = -1;
-    QString err;
-};
-
-// Runs a tool on the database, serving this process's events meanwhile (the
-// listener accepts while the tool waits); `started` runs once it is up.
-Ended runTool(const QString &tool, const QString &db, const QString &folder, const QStringList &env = {},
-              const std::function<void()> &started = {})
+// A tool on the database: est03-report writes a CSV, est03-sql counts labels.
+tool_run::Result runTool(const QString &tool, const QString &db, const QString &folder, const QStringList &env = {},
+                         const std::function<void()> &started = {})
 {
     const QStringList args = tool == u"est03-report"
         ? QStringList{"--db", db, "--quebra", "0", "--csv", QDir(folder).filePath(QStringLiteral("out.csv"))}
@@ -51,27 +39,7 @@ Ended runTool(const QString &tool, const QString &db, const QString &folder, con
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     for (const QString &kv : env)
         e.insert(kv.section(u'=', 0, 0), kv.section(u'=', 1));
-    QProcess p;
-    p.setProcessEnvironment(e);
-    p.start(bin(tool), args);
-    Ended r;
-    if (!p.waitForStarted())
-        return r;
-    if (started)
-        started();
-    QDeadlineTimer guard(kGuardMs);
-    while (p.state() != QProcess::NotRunning && !guard.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        p.waitForFinished(20);
-    }
-    r.finished = p.state() == QProcess::NotRunning;
-    if (!r.finished) {
-        p.kill();
-        p.waitForFinished();
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return tool_run::runServing(tool, args, e, kGuardMs, started);
 }
 
 QString optionOf(PGconn *conn, const char *key)
@@ -123,10 +91,9 @@ private slots:
         } catch (const std::exception &e) {
             QFAIL(e.what());
         }
-        QProcess gen;
-        gen.start(bin("est03-demo-db"), {"--out", m_cluster.uri(), "--labels", "200", "--seed", "1", "--today", "2024-05-20"});
-        QVERIFY(gen.waitForFinished(600000));
-        QVERIFY2(gen.exitCode() == 0, gen.readAllStandardError().constData());
+        const tool_run::Result gen = tool_run::run(
+            "est03-demo-db", {"--out", m_cluster.uri(), "--labels", "200", "--seed", "1", "--today", "2024-05-20"});
+        QVERIFY2(gen.status == 0, qPrintable(gen.err));
     }
 
     // Unless the URI says otherwise: a connect timeout and TCP keepalives; a
@@ -180,10 +147,9 @@ private slots:
                 accepted << s;   // read nothing, write nothing
         });
         const QString server = QStringLiteral("127.0.0.1:%1").arg(listener.serverPort());
-        const Ended r = runTool(tool, QStringLiteral("postgresql://est03:Kx7pw@%1/est03%2").arg(server, query), m_dir.path());
-        QVERIFY2(r.finished, "the tool still waits");
+        const tool_run::Result r = runTool(tool, QStringLiteral("postgresql://est03:Kx7pw@%1/est03%2").arg(server, query), m_dir.path());
+        QVERIFY2(r.status == 1, qPrintable(r.err));
         QVERIFY(!accepted.isEmpty());
-        QCOMPARE(r.code, 1);
         const QString expected = QStringLiteral("no answer from the server \"%1\" to the connection within %2 s").arg(server).arg(seconds);
         QVERIFY2(r.err.contains(expected), qPrintable(r.err));
         QVERIFY2(!r.err.contains(QLatin1String("Kx7pw")), qPrintable(r.err));
@@ -203,7 +169,7 @@ private slots:
         PGconn *locker = dbdetail::pg::connect(m_cluster.uri());
         dbdetail::pg::execScript(locker, "BEGIN; LOCK TABLE nuvra.v_posicao_etiqueta IN ACCESS EXCLUSIVE MODE");
         qint64 frozen = 0;
-        const Ended r = runTool(tool, m_cluster.uri(), m_dir.path(), {"EST03_PG_ANSWER_TIMEOUT=3"}, [&] {
+        const tool_run::Result r = runTool(tool, m_cluster.uri(), m_dir.path(), {"EST03_PG_ANSWER_TIMEOUT=3"}, [&] {
             frozen = backendWaitingForLock();
             if (frozen > 0)
                 ::kill(pid_t(frozen), SIGSTOP);
@@ -213,8 +179,7 @@ private slots:
             ::kill(pid_t(frozen), SIGCONT);
         dbdetail::pg::disconnect(locker);
         QVERIFY2(frozen > 0, "no backend waited for the table");
-        QVERIFY2(r.finished, "the tool still waits");
-        QCOMPARE(r.code, 1);
+        QVERIFY2(r.status == 1, qPrintable(r.err));
         const QString expected = QStringLiteral("ORA-12609: no answer from the server \"%1\" to a statement for 3 s").arg(socketPath());
         QVERIFY2(r.err.contains(expected), qPrintable(r.err));
     }
@@ -266,12 +231,11 @@ private slots:
     {
         PGconn *locker = dbdetail::pg::connect(m_cluster.uri());
         dbdetail::pg::execScript(locker, "BEGIN; LOCK TABLE nuvra.v_posicao_etiqueta IN ACCESS EXCLUSIVE MODE");
-        const Ended r = runTool("est03-sql", m_cluster.uri(), m_dir.path(), {"EST03_PG_ANSWER_TIMEOUT=2"});
+        const tool_run::Result r = runTool("est03-sql", m_cluster.uri(), m_dir.path(), {"EST03_PG_ANSWER_TIMEOUT=2"});
         const QString waiting = dbdetail::pg::scalar(locker, "SELECT count(*) FROM pg_locks WHERE NOT granted");
         dbdetail::pg::execScript(locker, "ROLLBACK");
         dbdetail::pg::disconnect(locker);
-        QVERIFY2(r.finished, "the tool still waits");
-        QCOMPARE(r.code, 1);
+        QVERIFY2(r.status == 1, qPrintable(r.err));
         const QString expected = QStringLiteral("ORA-12609: no answer from the server \"%1\" to a statement for 2 s "
                                                 "(EST03_PG_ANSWER_TIMEOUT sets this wait, in seconds); the statement was cancelled")
                                      .arg(socketPath());
