@@ -2,8 +2,11 @@
 
 #include <QList>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
+
+#include <libpq-fe.h>
 
 #include <algorithm>
 
@@ -26,9 +29,20 @@ bool isSecretKey(const QString &key)
         || k.contains(QLatin1String("secret"));
 }
 
-bool isKeyChar(QChar c)
+// The parameter names libpq knows: only one of them after a '&' ends a
+// password of a URI's query.
+const QSet<QString> &libpqKeywords()
 {
-    return c.isLetterOrNumber() || c == u'_' || c == u'%';
+    static const QSet<QString> keywords = [] {
+        QSet<QString> k;
+        if (PQconninfoOption *options = PQconndefaults()) {
+            for (PQconninfoOption *o = options; o->keyword; ++o)
+                k.insert(QString::fromLatin1(o->keyword));
+            PQconninfoFree(options);
+        }
+        return k;
+    }();
+    return keywords;
 }
 
 qsizetype tokenEnd(const QString &text, qsizetype from)
@@ -99,10 +113,8 @@ void parameterSpans(const QString &text, QList<Span> &spans)
         while (end < text.size() && !text.at(end).isSpace()) {
             // A raw '&' in a URI password: the value ends only where the next parameter starts.
             if (inUri && text.at(end) == u'&') {
-                qsizetype k = end + 1;
-                while (k < text.size() && isKeyChar(text.at(k)))
-                    ++k;
-                if (k > end + 1 && k < text.size() && text.at(k) == u'=')
+                const qsizetype eq = text.indexOf(u'=', end + 1);
+                if (eq > end + 1 && libpqKeywords().contains(text.mid(end + 1, eq - end - 1)))
                     break;
             }
             ++end;

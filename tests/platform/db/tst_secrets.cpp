@@ -45,6 +45,8 @@ private slots:
                                              << "postgresql://db.example/est03?pass%77ord=***";
         QTest::newRow("raw & in password") << "postgresql://db.example/est03?password=Kx&7pw&sslmode=require"
                                            << "postgresql://db.example/est03?password=***&sslmode=require";
+        QTest::newRow("raw & and = in password") << "postgresql://db.example/est03?password=Kx&7p=w&sslmode=require"
+                                                 << "postgresql://db.example/est03?password=***&sslmode=require";
         QTest::newRow("both places") << "postgresql://u:Kx7pw@db.example/est03?password=Qw8pw"
                                      << "postgresql://u:***@db.example/est03?password=***";
         // Schemes libpq does not take: the text is then a file name, and still masked.
