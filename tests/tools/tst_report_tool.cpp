@@ -286,9 +286,9 @@ private slots:
     {
         const Result r = runTool(QStringLiteral("est03-sql"),
                                  {dbFile, QStringLiteral("SELECT lo.numero_lote, lo.data \"Data Abate\" "
-                                                         "FROM nuvra_pec.lote_abate lo ORDER BY 1")});
+                                                         "FROM nuvra_pec.lote_abate lo ORDER BY 1, 2")});
         QVERIFY2(r.status == 0, qPrintable(r.err));
-        QCOMPARE(r.out, QStringLiteral("NUMERO_LOTE\tData Abate\n2401\t26/06/2024\n2402\t09/06/2024\n"));
+        QCOMPARE(r.out, QStringLiteral("NUMERO_LOTE\tData Abate\n2401\t17/06/2024\n2401\t26/06/2024\n2402\t09/06/2024\n"));
     }
 
     // The PDF's numbers follow the regional settings; without any (C,
