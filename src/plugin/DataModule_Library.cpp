@@ -4,6 +4,7 @@
 #include "i18n/ToolkitLocalizer.h"
 #include "platform/db/Query.h"
 #include "platform/db/Settings.h"
+#include "platform/db/oracle/Oracle.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,6 +37,9 @@ TDataModule_Library::TDataModule_Library(QObject *parent)
     : QObject(parent), Database1(Data_Base())
 {
     setObjectName(QStringLiteral("DataModule_Library"));
+    // The schemas the report's statements name.
+    oracle::setSchemas({QStringLiteral("NUVRA"), QStringLiteral("NUVRA_FIS"), QStringLiteral("NUVRA_MAT"),
+                        QStringLiteral("NUVRA_VEN"), QStringLiteral("NUVRA_PCP"), QStringLiteral("NUVRA_PEC")});
     siLangDispatcher_Main = new LanguageDispatcher(this);
     LanguageDispatcher::setMain(siLangDispatcher_Main);
     cxLocalizer = new ToolkitLocalizer(this);

@@ -30,6 +30,7 @@
 #include "platform/db/PgConnection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqliteCheck.h"
+#include "platform/db/ValueText.h"
 #include "platform/db/oracle/NumberText.h"
 #include "platform/db/oracle/Oracle.h"
 #include "platform/db/oracle/PgDialect.h"
@@ -215,26 +216,6 @@ std::optional<Options> parseArguments(const QStringList &args, bool &help)
     return o;
 }
 
-QString fieldText(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString();
-    switch (v.typeId()) {
-    case QMetaType::Double:
-        return oracle::text::plainNumber(v.toDouble());
-    case QMetaType::LongLong:
-        return QString::number(v.toLongLong());
-    case QMetaType::QByteArray:
-        return QString::fromLatin1(v.toByteArray().toHex());
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        return dt.toString(dt.time() == QTime(0, 0) ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    }
-    default:
-        return v.toString();
-    }
-}
-
 void printRows(const Query &q)
 {
     QTextStream out(stdout);
@@ -245,7 +226,7 @@ void printRows(const Query &q)
         QStringList cells;
         cells.reserve(row.size());
         for (const QVariant &v : row)
-            cells << fieldText(v);
+            cells << db::valueText(v);
         out << cells.join(u'\t') << '\n';
     }
 }

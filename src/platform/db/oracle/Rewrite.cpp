@@ -217,15 +217,15 @@ size_t parsePrimary(const Toks &L, size_t i)
             j += 2;
         // A call: the argument group was collapsed into one Expr token whose
         // text starts with "(".
-        if (j < n && L[j].type == T::Expr && L[j].text.startsWith(u'(')) {
+        if (j < n && L[j].type == T::Expr && L[j].text.startsWith(u'('))
             ++j;
-            if (j + 1 < n && isWord(L[j], "FILTER") && L[j + 1].type == T::Expr)
-                j += 2;
-            if (j + 1 < n && isWord(L[j], "OVER")
-                && (L[j + 1].type == T::Expr || L[j + 1].type == T::Ident))
-                j += 2;
-        }
     }
+    // An aggregate's FILTER and OVER clauses, also after a builtin already
+    // rewritten into one token (SUM(x) OVER (...) is ORA_SUM(x) by now).
+    if (j + 1 < n && isWord(L[j], "FILTER") && L[j + 1].type == T::Expr)
+        j += 2;
+    if (j + 1 < n && isWord(L[j], "OVER") && (L[j + 1].type == T::Expr || L[j + 1].type == T::Ident))
+        j += 2;
     if (j + 1 < n && isWord(L[j], "COLLATE"))
         j += 2;
     return j;
@@ -695,9 +695,15 @@ Rewritten rewrite(const QString &sql)
     static QMutex mutex;
     // One cache per choice of forms: the tests switch between them.
     static QHash<QString, Rewritten> caches[2];
+    static int generation = 0;
     QHash<QString, Rewritten> &cache = caches[detail::nativeForms() ? 1 : 0];
     {
         QMutexLocker lock(&mutex);
+        if (generation != detail::schemasGeneration()) {
+            generation = detail::schemasGeneration();
+            caches[0].clear();
+            caches[1].clear();
+        }
         const auto it = cache.constFind(sql);
         if (it != cache.constEnd())
             return it.value();
