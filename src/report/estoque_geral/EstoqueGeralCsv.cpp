@@ -26,9 +26,10 @@ QString withoutControls(const QString &s)
     return out;
 }
 
+// A lone sign ("-" for a traceability code there is none of) is no formula.
 bool runsAsFormula(const QString &s)
 {
-    if (s.isEmpty())
+    if (s.size() < 2)
         return false;
     const QChar c = s.front();
     if (c != u'=' && c != u'+' && c != u'-' && c != u'@' && c != u'\t' && c != u'\r')

@@ -12,7 +12,7 @@ class Query;
 // quoted when they hold a comma, a quote or a line break; control characters
 // other than tab and line breaks are left out; a text that a spreadsheet
 // would run as a formula (it begins with =, +, -, @, a tab or a carriage
-// return and is no number) gets a leading apostrophe.
+// return, goes on after it and is no number) gets a leading apostrophe.
 namespace EstoqueGeralCsv
 {
 QString write(const Query &q);
