@@ -1,5 +1,6 @@
 #include "DataModule_Library.h"
 
+#include "data/Codes.h"
 #include "i18n/LanguageDispatcher.h"
 #include "i18n/ToolkitLocalizer.h"
 #include "platform/db/Query.h"
@@ -9,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 
 TDataModule_Library *DataModule_Library = nullptr;
 
@@ -19,11 +19,7 @@ const QString Marcador = QStringLiteral("*BDE*");
 
 double numeroOu(const QString &texto, double padrao)
 {
-    bool ok = false;
-    double v = QLocale::system().toDouble(texto.trimmed(), &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(texto.trimmed(), &ok);
-    return ok ? v : padrao;
+    return codes::readNumber(texto).value_or(padrao);
 }
 }
 

@@ -70,6 +70,7 @@ QString firstDifference(const QString &a, const QString &b)
             return QStringLiteral("line %1:\n sqlite:     %2\n postgresql: %3").arg(i + 1).arg(la.value(i), lb.value(i));
     return QString();
 }
+
 // Company 1's lots that the lot runs ask for (the session company of
 // est03-report is the first one), and what leaves a copy of the plant with
 // their labels only: the label's quarter, its carcass, the carcass' lot, the
@@ -202,6 +203,36 @@ private slots:
         QVERIFY2(lite == readAll(only.lite),
                  qPrintable(firstDifference(QString::fromUtf8(lite), QString::fromUtf8(readAll(only.lite)))));
         QVERIFY2(lite == readAll(only.pg), qPrintable(firstDifference(QString::fromUtf8(lite), QString::fromUtf8(readAll(only.pg)))));
+    }
+
+    // What a code cannot be is refused before any statement runs, with the
+    // same words on both engines (the server would have read some of these
+    // as numbers, rounded or in exponent form).
+    void oddCodesRefusedAlike_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("--sif NaN") << QStringList{"--sif", "NaN"} << "--sif takes a whole number";
+        QTest::newRow("--sif inf") << QStringList{"--sif", "inf"} << "--sif takes a whole number";
+        QTest::newRow("--mix of 16 digits") << QStringList{"--mix", "1234567890123456"} << "--mix takes a whole number";
+        QTest::newRow("--empresa past 64 bits")
+            << QStringList{"--empresa", "9223372036854775807"} << "--empresa takes a whole number";
+        QTest::newRow("--produto of 16 digits")
+            << QStringList{"--produto", "1234567890123456"} << "--produto takes a whole number";
+        QTest::newRow("--lote 1e3") << QStringList{"--lote", "1e3"} << "--lote takes a whole number";
+    }
+    void oddCodesRefusedAlike()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const Pair p = both(QStringLiteral("%1.csv").arg(QTest::currentDataTag()).replace(' ', '_'),
+                            QStringList{"--quebra", "0"} + args);
+        QCOMPARE(p.a.code, 2);
+        QCOMPARE(p.b.code, 2);
+        QCOMPARE(p.b.err, p.a.err);
+        QVERIFY2(p.a.err.contains(message), qPrintable(p.a.err));
+        QVERIFY(!QFile::exists(p.lite));
+        QVERIFY(!QFile::exists(p.pg));
     }
 
     void pdfTextOfEveryLayout_data()

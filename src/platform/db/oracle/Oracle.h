@@ -115,6 +115,11 @@ struct Rewritten
 // the old outer-join operator "(+)".
 Rewritten rewrite(const QString &sql);
 
+// The statements of a text, in order: split at each ';' outside literals,
+// comments and parentheses; an anonymous block (BEGIN ... END;) is one
+// statement. Blank pieces are dropped. Throws DatabaseError as rewrite().
+QStringList statements(const QString &sql);
+
 // Oracle's implicit number-to-text conversion: 2 -> "2", 3.5 -> "3.5",
 // 0.25 -> ".25", -0.25 -> "-.25".
 QString numberText(double value);

@@ -690,6 +690,35 @@ std::vector<Token> tokenizeStatement(const QString &sql)
 
 } // namespace detail
 
+QStringList statements(const QString &sql)
+{
+    const detail::Toks toks = detail::tokenize(sql);
+    const auto isBlockStart = [&toks] {
+        return toks.size() > 2 && detail::isWord(toks[0], "BEGIN") && !detail::isWord(toks[1], "TRANSACTION")
+            && !detail::isWord(toks[1], "DEFERRED") && !detail::isWord(toks[1], "IMMEDIATE")
+            && !detail::isWord(toks[1], "EXCLUSIVE") && !detail::isOp(toks[1], ";");
+    };
+    if (isBlockStart())
+        return {sql.trimmed()};
+    QStringList out;
+    size_t from = 0;
+    int depth = 0;
+    for (size_t i = 0; i < toks.size(); ++i) {
+        const detail::Tok &t = toks[i];
+        if (detail::isOp(t, "("))
+            ++depth;
+        else if (detail::isOp(t, ")"))
+            --depth;
+        if ((depth <= 0 && detail::isOp(t, ";")) || t.type == detail::T::Eof) {
+            const QString piece = detail::textOf(toks, from, i).trimmed();
+            if (!piece.isEmpty())
+                out << piece;
+            from = i + 1;
+        }
+    }
+    return out;
+}
+
 Rewritten rewrite(const QString &sql)
 {
     static QMutex mutex;
