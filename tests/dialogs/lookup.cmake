@@ -5,3 +5,6 @@ endforeach()
 # Pictures of the dialogs for docs/screenshots (run by hand, not a test).
 add_executable(lookup_screenshots lookup_screenshots.cpp LookupFixture.h)
 target_link_libraries(lookup_screenshots PRIVATE est03_lookup SQLite::SQLite3)
+# The list lookup when its statement fails, on SQLite and on a throw-away PostgreSQL.
+est03_add_qtest(tst_lookup_failures SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_lookup_failures.cpp
+  LIBS est03_lookup est03_test_pg SQLite::SQLite3)
