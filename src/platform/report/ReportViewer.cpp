@@ -1,6 +1,7 @@
 #include "platform/report/ReportViewer.h"
 
 #include "platform/report/PageRenderer.h"
+#include "platform/report/PrintTarget.h"
 #include "platform/report/ReportGenerator.h"
 
 #include <QAbstractScrollArea>
@@ -10,13 +11,11 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -486,11 +485,8 @@ void ReportViewer::print()
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_model->documentName);
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        // Without a printer the dialog prints to a PDF file.
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Report.pdf"));
-    }
+    // Without a printer the dialog prints to a PDF file.
+    setDefaultOutput(printer);
     printer.setFromTo(1, m_model->pageCount());
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, m_model->pageCount());
