@@ -1,8 +1,9 @@
-// The lookup grids as a person sees them while searching and sorting: the
-// columns fill the grid when the dialog opens and keep doing so after a
-// search (found rows, or none at all) and after a click on a title; no title
-// is squeezed below its own width, and a sort of the same rows moves no
-// column border.
+// The three lookup dialogs as a person uses them. The grids while searching
+// and sorting: the columns fill the grid when the dialog opens and keep
+// doing so after a search (found rows, or none at all) and after a click on
+// a title; no title is squeezed below its own width, and a sort of the same
+// rows moves no column border. The keys: Enter and Esc in the open operator
+// list choose or close the list, not the dialog.
 
 #include "LookupFixture.h"
 
@@ -11,6 +12,8 @@
 #include "dialogs/TF_PesquisaMultiplaSelecao5.h"
 #include "platform/ui/ErrorGuard.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -67,9 +70,48 @@ void digitaEPesquisa(QDialog &d, const QString &texto)
     QTest::keyClicks(e, texto);
     QTest::keyClick(e, Qt::Key_Return);
 }
+
+// A dialog of each kind with its Open, as the window's lookups call it.
+struct Aberto
+{
+    std::unique_ptr<QDialog> dialogo;
+    std::function<void()> abre;
+};
+
+Aberto prepara(Dialogo dialogo, Database &db)
+{
+    Aberto a;
+    switch (dialogo) {
+    case Dialogo::Global5: {
+        auto *g = new TF_PesquisaGlobal5(nullptr, &db);
+        a.dialogo.reset(g);
+        a.abre = [g] { g->Open(SqlLinha, 1, 2, 3, pgWordSearch, QString()); };
+        break;
+    }
+    case Dialogo::Global5Report:
+    case Dialogo::Global5ReportMarcas: {
+        auto *r = new TF_PesquisaGlobal5Report(nullptr, &db);
+        a.dialogo.reset(r);
+        const bool marcas = dialogo == Dialogo::Global5ReportMarcas;
+        a.abre = [r, marcas] {
+            r->parametrosPesquisa.Sql = marcas ? SqlMarcas : SqlAlmox;
+            r->parametrosPesquisa.utilizaMultiplasSelecao = marcas;
+            r->Open();
+        };
+        break;
+    }
+    case Dialogo::MultiplaSelecao5: {
+        auto *m = new TF_PesquisaMultiplaSelecao5(nullptr, &db);
+        a.dialogo.reset(m);
+        a.abre = [m] { m->Open(SqlLotes, 1, 1, 3, pgWordSearchMultiplaSelecao, QString()); };
+        break;
+    }
+    }
+    return a;
+}
 }
 
-class TstLookupGrids : public QObject
+class TstLookupDialogs : public QObject
 {
     Q_OBJECT
 
@@ -99,39 +141,12 @@ private slots:
         QFETCH(bool, ordena);
         QStringList erros;
         ErrorGuard::setHandler([&](std::exception_ptr e, QWidget *) { erros << ErrorGuard::messageOf(e); });
-
-        std::unique_ptr<QDialog> d;
-        std::function<void()> abre;
-        switch (dialogo) {
-        case Dialogo::Global5: {
-            auto *g = new TF_PesquisaGlobal5(nullptr, &fx->db);
-            d.reset(g);
-            abre = [g] { g->Open(SqlLinha, 1, 2, 3, pgWordSearch, QString()); };
-            break;
-        }
-        case Dialogo::Global5Report:
-        case Dialogo::Global5ReportMarcas: {
-            auto *r = new TF_PesquisaGlobal5Report(nullptr, &fx->db);
-            d.reset(r);
-            const bool marcas = dialogo == Dialogo::Global5ReportMarcas;
-            abre = [r, marcas] {
-                r->parametrosPesquisa.Sql = marcas ? SqlMarcas : SqlAlmox;
-                r->parametrosPesquisa.utilizaMultiplasSelecao = marcas;
-                r->Open();
-            };
-            break;
-        }
-        case Dialogo::MultiplaSelecao5: {
-            auto *m = new TF_PesquisaMultiplaSelecao5(nullptr, &fx->db);
-            d.reset(m);
-            abre = [m] { m->Open(SqlLotes, 1, 1, 3, pgWordSearchMultiplaSelecao, QString()); };
-            break;
-        }
-        }
+        const Aberto a = prepara(dialogo, fx->db);
+        QDialog *d = a.dialogo.get();
 
         bool visto = false;
         quandoAberto(*d, [&] {
-            QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(d));
             auto *grid = d->findChild<QTableView *>(grade);
             QVERIFY(grid);
             QVERIFY(grid->model()->rowCount() > 2);
@@ -164,12 +179,56 @@ private slots:
             confereForma(grid, "after a search that found nothing");
             visto = true;
         });
-        abre();
+        a.abre();
         if (!QTest::currentTestFailed())
             QVERIFY(visto);
         QCOMPARE(erros, QStringList());
     }
+
+    // The operator list opened with the mouse, then the keyboard: Enter takes
+    // the operator under the cursor, Esc closes the list; the dialog stays.
+    void keysOfAnOpenList_data()
+    {
+        QTest::addColumn<Dialogo>("dialogo");
+        QTest::newRow("single choice") << Dialogo::Global5;
+        QTest::newRow("list with active filter") << Dialogo::Global5Report;
+        QTest::newRow("multiple selection") << Dialogo::MultiplaSelecao5;
+    }
+    void keysOfAnOpenList()
+    {
+        QFETCH(Dialogo, dialogo);
+        const Aberto a = prepara(dialogo, fx->db);
+        QDialog *d = a.dialogo.get();
+        bool visto = false;
+        quandoAberto(*d, [&] {
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            auto *operadores = d->findChild<QComboBox *>(QStringLiteral("ComboBox2"));
+            QVERIFY(operadores);
+            operadores->setCurrentIndex(0);   // "Iniciado"
+            QTest::mouseClick(operadores, Qt::LeftButton);
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            QWidget *lista = QApplication::focusWidget();
+            QVERIFY(lista);
+            QTest::keyClick(lista, Qt::Key_Down);
+            QTest::keyClick(lista, Qt::Key_Down);
+            QTest::keyClick(lista, Qt::Key_Return);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+            QVERIFY2(d->isVisible(), "Enter in the list closed the dialog");
+            QCOMPARE(operadores->currentText(), QStringLiteral("Contendo"));
+
+            QTest::mouseClick(operadores, Qt::LeftButton);
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+            QVERIFY2(d->isVisible(), "Esc in the list closed the dialog");
+            QCOMPARE(operadores->currentText(), QStringLiteral("Contendo"));
+            visto = true;
+        });
+        a.abre();
+        if (!QTest::currentTestFailed())
+            QVERIFY(visto);
+    }
 };
 
-QTEST_MAIN(TstLookupGrids)
-#include "tst_lookup_grids.moc"
+QTEST_MAIN(TstLookupDialogs)
+#include "tst_lookup_dialogs.moc"
