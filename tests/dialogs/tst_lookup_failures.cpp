@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Messages.h"
+#include "support/HostSchemas.h"
 #include "support/PgCluster.h"
 
 #include <QFile>
@@ -56,6 +57,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        useHostSchemas();
         try {
             m_cluster.start();
             m_cluster.psql(QStringLiteral("est03"),
