@@ -18,6 +18,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/PgConnection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Secrets.h"
 #include "platform/report/OutputFile.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/ReportGenerator.h"
@@ -51,6 +52,12 @@ std::function<void(int)> terminalProgress()
         std::fprintf(stderr, "\rGerando o relatório: %d página(s)", pages);
         std::fflush(stderr);
     };
+}
+
+// Every message leaves through here, with no secret of a connection text in it.
+void printMessage(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(dbdetail::maskSecrets(text)));
 }
 }
 
@@ -89,7 +96,7 @@ int main(int argc, char **argv)
     try {
         return runReport(app);
     } catch (const form_options::UsageError &e) {
-        std::fprintf(stderr, "est03-report: %s\n", qPrintable(e.message));
+        printMessage(QStringLiteral("est03-report: ") + e.message);
         return 2;
     }
 }
@@ -150,7 +157,7 @@ int runReport(const QApplication &app)
         options.user = user;
         host = std::make_unique<HostConnection>(p.value(oDb), options);
     } catch (const DatabaseError &e) {
-        std::fprintf(stderr, "est03-report: %s\n", qPrintable(e.message()));
+        printMessage(QStringLiteral("est03-report: ") + e.message());
         return 1;
     }
 
@@ -160,13 +167,13 @@ int runReport(const QApplication &app)
     // user correct the field, here the report would not be the one asked for.
     bool refused = false;
     Messages::setRecorder([&refused](const Messages::Record &r) {
-        std::fprintf(stderr, "%s\n", qPrintable(r.text));
+        printMessage(r.text);
         if (r.kind == Messages::Kind::Warning || r.kind == Messages::Kind::Error)
             refused = true;
         return QMessageBox::Ok;
     });
     ErrorGuard::setHandler([&refused](std::exception_ptr e, QWidget *) {
-        std::fprintf(stderr, "%s\n", qPrintable(ErrorGuard::messageOf(e)));
+        printMessage(ErrorGuard::messageOf(e));
         refused = true;
     });
     const auto release = qScopeGuard([] {
@@ -242,14 +249,14 @@ int runReport(const QApplication &app)
         if (refused || !out) {
             status = 1;
         } else if (!out->commit()) {
-            std::fprintf(stderr, "%s\n", qPrintable(out->errorString()));
+            printMessage(out->errorString());
             status = 1;
         }
     } catch (const DatabaseError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        printMessage(e.message());
         status = 1;
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        printMessage(QString::fromUtf8(e.what()));
         status = 1;
     }
     return status;
