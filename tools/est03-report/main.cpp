@@ -59,10 +59,7 @@ void printMessage(const QString &text)
 {
     std::fprintf(stderr, "%s\n", qPrintable(dbdetail::maskSecrets(text)));
 }
-}
 
-namespace
-{
 // The offscreen platform says, whenever the filter form changes its fixed
 // size, that it cannot pass size limits on to a window system it does not
 // have. Nobody asked for that line; every other message goes out as before.
