@@ -33,6 +33,7 @@
 #include "platform/db/oracle/NumberText.h"
 #include "platform/db/oracle/Oracle.h"
 #include "platform/db/oracle/PgDialect.h"
+#include "platform/system/SystemCause.h"
 #include "data/SqlSwitches.h"
 #include "host/DemoData.h"
 #include "host/HostDatabase.h"
@@ -48,7 +49,9 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
 #include <cstdio>
+#include <new>
 #include <optional>
 
 namespace {
@@ -298,6 +301,8 @@ int runStatement(const Options &o, sqlite3 *handle, PGconn *server)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Past a file-size limit a write must fail and be reported, not kill the tool.
+    std::signal(SIGXFSZ, SIG_IGN);
     bool help = false;
     const auto options = parseArguments(app.arguments(), help);
     if (help) {
@@ -327,6 +332,9 @@ int main(int argc, char **argv)
         status = runStatement(*options, handle, server);
     } catch (const DatabaseError &e) {
         err() << e.message() << "\n";
+        status = 1;
+    } catch (const std::bad_alloc &) {
+        err() << system_cause::outOfMemory() << "\n";
         status = 1;
     } catch (const std::exception &e) {
         err() << e.what() << "\n";
