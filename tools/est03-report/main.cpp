@@ -255,8 +255,8 @@ int runReport(const QApplication &app)
     } catch (const DatabaseError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         status = 1;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
+    } catch (const std::exception &) {
+        std::fprintf(stderr, "%s\n", qPrintable(ErrorGuard::messageOf(std::current_exception())));
         status = 1;
     }
     return status;
