@@ -1,56 +1,87 @@
 #pragma once
 
-// A command-line tool of the build (est03-report, est03-sql ...) run as from
-// a shell, optionally under a file-size or memory limit (`ulimit -f`,
-// `ulimit -v`, set by the shell just before the tool starts), with its exit
-// status and what it printed.
+// The project's programs run as a user runs them from a shell, optionally
+// under a file-size or memory limit, and their outputs read back with real
+// readers (pdftotext), for the end-to-end tests.
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QString>
 #include <QStringList>
 
-struct ToolLimits
+namespace tool_run
 {
-    int fileSizeKb = 0;   // RLIMIT_FSIZE, 0: none
-    int memoryKb = 0;     // RLIMIT_AS, 0: none
-};
-
-struct ToolResult
+struct Result
 {
-    int status = -1;
+    int status = -1;       // -1: crashed, or did not end within the guard
     QString out;
     QString err;
 };
 
-inline QString builtTool(const QString &name)
+// Limits of the system set by the shell just before the program starts
+// (`ulimit -f`, `ulimit -v`); 0: none.
+struct Limits
 {
-    return qEnvironmentVariable("EST03_BIN_DIR") + QLatin1Char('/') + name;
-}
+    int fileSizeKb = 0;   // RLIMIT_FSIZE
+    int memoryKb = 0;     // RLIMIT_AS
+};
 
-inline ToolResult runTool(const QString &name, const QStringList &args, const ToolLimits &limits = {},
-                          const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+// A program of the build (EST03_BIN_DIR), with the given limits and
+// environment; a generous guard so that a hang fails the test instead of
+// holding CI.
+inline Result run(const QString &tool, const QStringList &args, const Limits &limits,
+                  const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), int guardMs = 300000)
 {
     QProcess p;
-    p.setProcessEnvironment(environment);
+    p.setProcessEnvironment(env);
+    const QString program = qEnvironmentVariable("EST03_BIN_DIR") + QLatin1Char('/') + tool;
     QStringList ulimits;
     if (limits.fileSizeKb > 0)
         ulimits << QStringLiteral("ulimit -f %1").arg(limits.fileSizeKb);
     if (limits.memoryKb > 0)
         ulimits << QStringLiteral("ulimit -v %1").arg(limits.memoryKb);
     if (ulimits.isEmpty())
-        p.start(builtTool(name), args);
+        p.start(program, args);
     else
         p.start(QStringLiteral("bash"),
-                QStringList{QStringLiteral("-c"), ulimits.join(QStringLiteral(" && ")) + QStringLiteral(" && exec \"$0\" \"$@\""),
-                            builtTool(name)} + args);
-    ToolResult r;
-    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit) {
-        r.err = QStringLiteral("did not end normally: ") + QString::fromUtf8(p.readAllStandardError());
+                QStringList{QStringLiteral("-c"), ulimits.join(QStringLiteral(" && ")) + QStringLiteral(" && exec \"$0\" \"$@\""), program}
+                    + args);
+    Result r;
+    if (!p.waitForFinished(guardMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("did not end within %1 s").arg(guardMs / 1000);
         return r;
     }
-    r.status = p.exitCode();
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+inline Result run(const QString &tool, const QStringList &args,
+                  const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), int guardMs = 300000)
+{
+    return run(tool, args, Limits{}, env, guardMs);
+}
+
+inline QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The text of a PDF as pdftotext reads it (layout kept when asked).
+inline QString pdfText(const QString &pdf, bool layout = false)
+{
+    QProcess p;
+    QStringList args;
+    if (layout)
+        args << QStringLiteral("-layout");
+    args << pdf << QStringLiteral("-");
+    p.start(QStringLiteral("pdftotext"), args);
+    if (!p.waitForFinished(60000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
 }

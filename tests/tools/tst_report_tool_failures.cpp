@@ -21,9 +21,9 @@
 namespace
 {
 // est03-report, with a file-size limit (in KiB) when one is given.
-ToolResult runTool(const QStringList &args, int fileSizeLimitKb = 0)
+tool_run::Result runTool(const QStringList &args, int fileSizeLimitKb = 0)
 {
-    return ::runTool(QStringLiteral("est03-report"), args, ToolLimits{fileSizeLimitKb, 0});
+    return tool_run::run(QStringLiteral("est03-report"), args, tool_run::Limits{fileSizeLimitKb, 0});
 }
 
 // The runs whose output the write checks cut short: the PDF of break 0 and
@@ -136,7 +136,7 @@ void tst_ReportToolFailures::outputIsWholeOrAbsent()
         QVERIFY2(lock->locked(), "cannot make a folder that this user cannot write");
     }
 
-    const ToolResult r = runTool(outputRun(m_db, kind, target), limitKb);
+    const tool_run::Result r = runTool(outputRun(m_db, kind, target), limitKb);
     QVERIFY2(r.status == 1, qPrintable(QStringLiteral("status %1: %2").arg(r.status).arg(r.err)));
     QVERIFY2(r.err.contains(target), qPrintable(r.err));
     QVERIFY2(r.err.contains(cause.replace(QLatin1String("%1"), outDir)), qPrintable(r.err));
@@ -166,7 +166,7 @@ void tst_ReportToolFailures::earlierFileIsReplacedWhenWhole()
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("an earlier report\n");
         }
-        const ToolResult r = runTool(outputRun(m_db, kind, target));
+        const tool_run::Result r = runTool(outputRun(m_db, kind, target));
         QVERIFY2(r.status == 0, qPrintable(r.err));
         QFile f(target);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -226,7 +226,7 @@ void tst_ReportToolFailures::failureInTheFormFailsTheRun()
     QTemporaryDir outDir;
     for (const QString &kind : {QStringLiteral("pdf"), QStringLiteral("csv")}) {
         const QString target = outDir.filePath(QStringLiteral("report.") + kind);
-        const ToolResult r = runTool(QStringList{QStringLiteral("--db"), db, QStringLiteral("--quebra"), QStringLiteral("0")}
+        const tool_run::Result r = runTool(QStringList{QStringLiteral("--db"), db, QStringLiteral("--quebra"), QStringLiteral("0")}
                                  + args + QStringList{QStringLiteral("--") + kind, target});
         QVERIFY2(r.status == 1, qPrintable(QStringLiteral("%1: status %2: %3").arg(kind).arg(r.status).arg(r.err)));
         QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
@@ -289,7 +289,7 @@ void tst_ReportToolFailures::commandLine()
     }
     QTemporaryDir outDir;
     const QString target = outDir.filePath(QStringLiteral("report.csv"));
-    const ToolResult r = runTool(QStringList{QStringLiteral("--db"), db, QStringLiteral("--csv"), target} + args);
+    const tool_run::Result r = runTool(QStringList{QStringLiteral("--db"), db, QStringLiteral("--csv"), target} + args);
     QVERIFY2(r.status == status, qPrintable(QStringLiteral("status %1: %2").arg(r.status).arg(r.err)));
     QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
     QCOMPARE(QFileInfo::exists(target), status == 0);
@@ -297,7 +297,7 @@ void tst_ReportToolFailures::commandLine()
 
 void tst_ReportToolFailures::helpIsNoError()
 {
-    const ToolResult help = runTool({QStringLiteral("--help")});
+    const tool_run::Result help = runTool({QStringLiteral("--help")});
     QCOMPARE(help.status, 0);
     QVERIFY(help.out.contains(QStringLiteral("--quebra <n>")));
     QVERIFY(help.out.contains(QStringLiteral("2 bad arguments")));

@@ -60,7 +60,7 @@ void tst_ToolResources::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_plant = m_dir.filePath(QStringLiteral("plant.db"));
-    const ToolResult r = runTool(QStringLiteral("est03-demo-db"),
+    const tool_run::Result r = tool_run::run(QStringLiteral("est03-demo-db"),
                                  {QStringLiteral("--out"), m_plant, QStringLiteral("--labels"), QStringLiteral("400000"),
                                   QStringLiteral("--seed"), QStringLiteral("7")});
     QVERIFY2(r.status == 0, qPrintable(r.err));
@@ -112,8 +112,8 @@ void tst_ToolResources::temporaryFolderRunsOut()
         env.insert(QStringLiteral("SQLITE_TMPDIR"), spare.path());
 
     const QString target = spare.filePath(QStringLiteral("report.") + kind);
-    const ToolResult r = runTool(QStringLiteral("est03-report"), report(m_plant, 0, kind, target),
-                                 ToolLimits{fullDisk ? 0 : 4096, 0}, env);
+    const tool_run::Result r = tool_run::run(QStringLiteral("est03-report"), report(m_plant, 0, kind, target),
+                                 tool_run::Limits{fullDisk ? 0 : 4096, 0}, env);
     QVERIFY2(r.status == 1, qPrintable(QStringLiteral("status %1: %2").arg(r.status).arg(r.err)));
     for (const QString &text : says)
         QVERIFY2(r.err.contains(with(text, temp)), qPrintable(r.err));
@@ -152,10 +152,10 @@ void tst_ToolResources::databaseFileRunsOut()
     }
     if (full)
         QVERIFY2(full->fill(), qPrintable(full->error()));
-    const ToolResult r = runTool(QStringLiteral("est03-sql"),
+    const tool_run::Result r = tool_run::run(QStringLiteral("est03-sql"),
                                  {db, QStringLiteral("CREATE TABLE T AS WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 "
                                                      "FROM N WHERE I < 1000) SELECT RPAD('x', 2000, 'y') A FROM N")},
-                                 ToolLimits{fullDisk ? 0 : 64, 0});
+                                 tool_run::Limits{fullDisk ? 0 : 64, 0});
     QVERIFY2(r.status == 1, qPrintable(QStringLiteral("status %1: %2").arg(r.status).arg(r.err)));
     QCOMPARE(r.err.trimmed(), with(says, db).replace(QLatin1String("%2"), QFileInfo(db).absolutePath()));
 }
@@ -183,7 +183,7 @@ void tst_ToolResources::memoryRunsOut()
     for (QString &a : args)
         a = with(a, m_plant).replace(QLatin1String("%2"), target);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    ToolLimits limits;
+    tool_run::Limits limits;
 #ifdef EST03_ADDRESS_SANITIZER
     // The sanitizer's allocator fails any block over 8 MB, as an exhausted
     // memory fails the block that does not fit.
@@ -194,7 +194,7 @@ void tst_ToolResources::memoryRunsOut()
     limits.memoryKb = 256 * 1024;
     const QString says = QStringLiteral("Memória insuficiente: o programa chegou ao limite de memória que o sistema lhe permite (256 MB).");
 #endif
-    const ToolResult r = runTool(tool, args, limits, env);
+    const tool_run::Result r = tool_run::run(tool, args, limits, env);
     QVERIFY2(r.status == 1, qPrintable(QStringLiteral("status %1: %2").arg(r.status).arg(r.err)));
     QVERIFY2(r.err.contains(says), qPrintable(r.err));
     QVERIFY2(!r.err.contains(QLatin1String("bad_alloc")), qPrintable(r.err));
