@@ -61,8 +61,8 @@ void tst_ToolResources::initTestCase()
     QVERIFY(m_dir.isValid());
     m_plant = m_dir.filePath(QStringLiteral("plant.db"));
     const tool_run::Result r = tool_run::run(QStringLiteral("est03-demo-db"),
-                                 {QStringLiteral("--out"), m_plant, QStringLiteral("--labels"), QStringLiteral("400000"),
-                                  QStringLiteral("--seed"), QStringLiteral("7")});
+                                             {QStringLiteral("--out"), m_plant, QStringLiteral("--labels"),
+                                              QStringLiteral("400000"), QStringLiteral("--seed"), QStringLiteral("7")});
     QVERIFY2(r.status == 0, qPrintable(r.err));
     if (!FullFolder::mountable())
         qInfo("not the superuser: no tmpfs to fill, only the limits are met");
@@ -113,7 +113,7 @@ void tst_ToolResources::temporaryFolderRunsOut()
 
     const QString target = spare.filePath(QStringLiteral("report.") + kind);
     const tool_run::Result r = tool_run::run(QStringLiteral("est03-report"), report(m_plant, 0, kind, target),
-                                 tool_run::Limits{fullDisk ? 0 : 4096, 0}, env);
+                                             tool_run::Limits{fullDisk ? 0 : 4096, 0}, env);
     QVERIFY2(r.status == 1, qPrintable(QStringLiteral("status %1: %2").arg(r.status).arg(r.err)));
     for (const QString &text : says)
         QVERIFY2(r.err.contains(with(text, temp)), qPrintable(r.err));
@@ -152,10 +152,9 @@ void tst_ToolResources::databaseFileRunsOut()
     }
     if (full)
         QVERIFY2(full->fill(), qPrintable(full->error()));
-    const tool_run::Result r = tool_run::run(QStringLiteral("est03-sql"),
-                                 {db, QStringLiteral("CREATE TABLE T AS WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 "
-                                                     "FROM N WHERE I < 1000) SELECT RPAD('x', 2000, 'y') A FROM N")},
-                                 tool_run::Limits{fullDisk ? 0 : 64, 0});
+    const QString twoMegabytes = QStringLiteral("CREATE TABLE T AS WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 "
+                                                "FROM N WHERE I < 1000) SELECT RPAD('x', 2000, 'y') A FROM N");
+    const tool_run::Result r = tool_run::run(QStringLiteral("est03-sql"), {db, twoMegabytes}, tool_run::Limits{fullDisk ? 0 : 64, 0});
     QVERIFY2(r.status == 1, qPrintable(QStringLiteral("status %1: %2").arg(r.status).arg(r.err)));
     QCOMPARE(r.err.trimmed(), with(says, db).replace(QLatin1String("%2"), QFileInfo(db).absolutePath()));
 }
@@ -172,6 +171,8 @@ void tst_ToolResources::memoryRunsOut_data()
     QTest::newRow("statement") << "est03-sql"
                                << QStringList{"%1", "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N "
                                                     "WHERE I < 1000000) SELECT I, RPAD('x', 100, 'y') A FROM N"};
+    // SQLite's own allocation of 300 MB.
+    QTest::newRow("database") << "est03-sql" << QStringList{"%1", "SELECT LENGTH(RANDOMBLOB(300000000)) N FROM DUAL"};
 }
 
 void tst_ToolResources::memoryRunsOut()

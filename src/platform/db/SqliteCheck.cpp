@@ -80,7 +80,7 @@ int check(sqlite3 *db, int rc)
     const int primary = rc & 0xff;
     const int systemError = db ? sqlite3_system_errno(db) : 0;
     if (primary == SQLITE_NOMEM)
-        message = system_cause::outOfMemory() + QStringLiteral(" (%1)").arg(message);
+        message = system_cause::outOfMemory();
     else if (db && (primary == SQLITE_FULL || (primary == SQLITE_IOERR && (systemError == ENOSPC || systemError == EFBIG))))
         message = noRoom(db, primary == SQLITE_FULL ? ENOSPC : systemError, message);
     throw DatabaseError(message, rc);

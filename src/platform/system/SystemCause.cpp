@@ -1,8 +1,10 @@
 #include "platform/system/SystemCause.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cerrno>
 #include <cstring>
@@ -33,13 +35,16 @@ bool isDevice(const QString &path)
     return info.exists() && !info.isDir() && !info.isFile();
 }
 
+// "12 KB", "256 MB", "439,5 MB" (decimals as the regional settings write them).
 QString bytes(quint64 n)
 {
     static const char *const units[] = {"GB", "MB", "KB"};
     quint64 unit = quint64(1) << 30;
     for (const char *name : units) {
-        if (n >= unit && n % unit == 0)
-            return QStringLiteral("%1 %2").arg(n / unit).arg(QLatin1String(name));
+        if (n >= unit) {
+            const QString amount = n % unit == 0 ? QString::number(n / unit) : QLocale().toString(double(n) / double(unit), 'f', 1);
+            return QStringLiteral("%1 %2").arg(amount, QLatin1String(name));
+        }
         unit >>= 10;
     }
     return QStringLiteral("%1 bytes").arg(n);
