@@ -4,10 +4,14 @@
 // under a file-size or memory limit, and their outputs read back with real
 // readers (pdftotext), for the end-to-end tests.
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+
+#include <functional>
 
 namespace tool_run
 {
@@ -63,6 +67,38 @@ inline Result run(const QString &tool, const QStringList &args,
                   const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), int guardMs = 300000)
 {
     return run(tool, args, Limits{}, env, guardMs);
+}
+
+// The same, serving this process's events while the program runs (so that a
+// server of the test accepts, or pointedly answers nothing); `started` runs
+// once the program is up.
+inline Result runServing(const QString &tool, const QStringList &args, const QProcessEnvironment &env, int guardMs,
+                         const std::function<void()> &started = {})
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("EST03_BIN_DIR") + QLatin1Char('/') + tool, args);
+    Result r;
+    if (!p.waitForStarted()) {
+        r.err = p.errorString();
+        return r;
+    }
+    if (started)
+        started();
+    for (QDeadlineTimer guard(guardMs); p.state() != QProcess::NotRunning && !guard.hasExpired();) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        p.waitForFinished(20);
+    }
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("did not end within %1 s").arg(guardMs / 1000);
+        return r;
+    }
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
 }
 
 inline QByteArray readAll(const QString &path)

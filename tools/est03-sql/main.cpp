@@ -29,6 +29,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/PgConnection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Secrets.h"
 #include "platform/db/ValueText.h"
 #include "platform/db/oracle/NumberText.h"
 #include "platform/db/oracle/Oracle.h"
@@ -42,6 +43,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
@@ -72,9 +74,28 @@ struct Options
     bool script = false;    // run every statement of the text, not only the first
 };
 
+// Standard error, with no secret of a connection text in what it prints
+// (a URI among the arguments may come back in any message).
+class MaskedStderr : public QIODevice
+{
+public:
+    MaskedStderr() { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        const QByteArray text = dbdetail::maskSecrets(QString::fromUtf8(data, size)).toUtf8();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+        std::fflush(stderr);
+        return size;
+    }
+};
+
 QTextStream &err()
 {
-    static QTextStream s(stderr);
+    static MaskedStderr device;
+    static QTextStream s(&device);
     return s;
 }
 

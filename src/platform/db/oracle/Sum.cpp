@@ -35,8 +35,10 @@ void becomeReal(SumState &s)
     if (s.real)
         return;
     s.real = true;
+    // What the double leaves out of a 64-bit whole, in a wider type: the
+    // double of a sum near the limit may lie past it.
     s.sum = double(s.whole);
-    s.carry = double(s.whole - std::int64_t(s.sum));
+    s.carry = double(static_cast<long double>(s.whole) - static_cast<long double>(s.sum));
 }
 
 // sign +1 adds the value, -1 takes it out again (a window's frame moving on).
