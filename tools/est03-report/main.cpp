@@ -252,8 +252,8 @@ int runReport(const QApplication &app)
     } catch (const DatabaseError &e) {
         printMessage(e.message());
         status = 1;
-    } catch (const std::exception &e) {
-        printMessage(QString::fromUtf8(e.what()));
+    } catch (const std::exception &) {
+        printMessage(ErrorGuard::messageOf(std::current_exception()));
         status = 1;
     }
     return status;
