@@ -85,12 +85,12 @@ QStringList PageModel::pageTexts(int index) const
     return out;
 }
 
-std::vector<TextHit> PageModel::find(const QString &needle, Qt::CaseSensitivity cs) const
+std::vector<TextHit> PageModel::find(const QString &needle, Qt::CaseSensitivity cs, int fromPage) const
 {
     std::vector<TextHit> hits;
     if (needle.isEmpty())
         return hits;
-    for (int p = 0; p < pageCount(); ++p) {
+    for (int p = std::max(0, fromPage); p < pageCount(); ++p) {
         const Page pg = page(p);
         for (int i = 0; i < int(pg.texts.size()); ++i) {
             const QString &text = pg.texts[size_t(i)].text;

@@ -188,8 +188,9 @@ public:
 
     // The texts of a page in drawing order (search, tests).
     QStringList pageTexts(int index) const;
-    // Every occurrence of the needle in the pages laid out so far, in page and drawing order.
-    std::vector<TextHit> find(const QString &needle, Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
+    // Every occurrence of the needle in the pages laid out so far from
+    // fromPage on, in page and drawing order.
+    std::vector<TextHit> find(const QString &needle, Qt::CaseSensitivity cs = Qt::CaseInsensitive, int fromPage = 0) const;
     // Outline entries of the pages laid out so far, in print order.
     const std::vector<OutlineEntry> &outlineEntries() const { return m_outline; }
     // Bytes the finished pages take in the store, and how many of them in memory.

@@ -206,7 +206,7 @@ ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
         if (row >= 0 && row != m_page)
             gotoPage(row + 1);
     });
-    connect(m_find, &FindPane::searchRequested, this, [this](const QString &text) { find(text); });
+    connect(m_find, &FindPane::hitsChanged, this, [this] { m_view->viewport()->update(); });
     connect(m_find, &FindPane::currentChanged, this, [this](int index) { showHit(index); });
 }
 
@@ -446,7 +446,7 @@ void ReportViewer::rebuildPanes()
 {
     m_outline->clearAll();
     m_thumbs->clear();
-    m_find->clearAll();
+    m_find->setModel(m_model.get());
     m_thumbsShown = 0;
     syncPanes();
     m_view->updateRanges();
@@ -537,14 +537,7 @@ void ReportViewer::setStatus(const QString &s)
     emit statusChanged(s);
 }
 
-int ReportViewer::find(const QString &text)
-{
-    if (!m_model)
-        return 0;
-    const int n = m_find->search(*m_model, text);
-    m_view->viewport()->update();
-    return n;
-}
+int ReportViewer::find(const QString &text) { return m_find->search(text); }
 
 void ReportViewer::findNext() { m_find->step(1); }
 void ReportViewer::findPrevious() { m_find->step(-1); }

@@ -119,14 +119,20 @@ FindPane::FindPane(QWidget *parent) : QWidget(parent)
 
     connect(m_edit, &QLineEdit::returnPressed, this, [this] {
         // Enter again on the same text goes on to the next hit.
-        if (!m_hits.empty() && m_edit->text() == m_searched)
+        if (!m_searched.isEmpty() && m_edit->text() == m_searched)
             step(1);
         else
-            emit searchRequested(m_edit->text());
+            search(m_edit->text());
     });
     connect(m_previous, &QToolButton::clicked, this, [this] { step(-1); });
     connect(m_next, &QToolButton::clicked, this, [this] { step(1); });
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { setCurrent(m_list->row(item)); });
+    clearAll();
+}
+
+void FindPane::setModel(const PageModel *model)
+{
+    m_model = model;
     clearAll();
 }
 
@@ -136,30 +142,23 @@ void FindPane::clearAll()
     m_list->clear();
     m_current = -1;
     m_searched.clear();
+    m_pagesSearched = 0;
     m_count->clear();
     m_previous->setEnabled(false);
     m_next->setEnabled(false);
+    emit hitsChanged();
 }
 
-int FindPane::search(const PageModel &model, const QString &text)
+int FindPane::search(const QString &text)
 {
     clearAll();
+    if (!m_model)
+        return 0;
     m_searched = text;
-    m_hits = model.find(text);
-    m_pagesSearched = model.pageCount();
-    m_wholeSearched = model.isComplete();
-    Page shown;
-    int shownIndex = -1;
-    for (const TextHit &h : m_hits) {
-        if (h.page != shownIndex) {
-            shown = model.page(h.page);
-            shownIndex = h.page;
-        }
-        auto *item = new QListWidgetItem(QStringLiteral("%1: %2").arg(h.page + 1).arg(shown.texts[size_t(h.text)].text), m_list);
-        item->setData(Qt::UserRole, h.page);
-    }
-    m_previous->setEnabled(!m_hits.empty());
-    m_next->setEnabled(!m_hits.empty());
+    m_pagesSearched = m_model->pageCount();
+    m_wholeSearched = m_model->isComplete();
+    addHits(m_model->find(text));
+    emit hitsChanged();
     if (m_hits.empty())
         showCount();
     else
@@ -167,10 +166,44 @@ int FindPane::search(const PageModel &model, const QString &text)
     return int(m_hits.size());
 }
 
+void FindPane::addHits(std::vector<TextHit> hits)
+{
+    Page shown;
+    int shownIndex = -1;
+    for (const TextHit &h : hits) {
+        if (h.page != shownIndex) {
+            shown = m_model->page(h.page);
+            shownIndex = h.page;
+        }
+        auto *item = new QListWidgetItem(QStringLiteral("%1: %2").arg(h.page + 1).arg(shown.texts[size_t(h.text)].text), m_list);
+        item->setData(Qt::UserRole, h.page);
+    }
+    m_hits.insert(m_hits.end(), hits.begin(), hits.end());
+    m_previous->setEnabled(!m_hits.empty());
+    m_next->setEnabled(!m_hits.empty());
+}
+
+void FindPane::catchUp()
+{
+    if (!m_model || m_searched.isEmpty())
+        return;
+    // Laid-out pages do not change: their hits stay, the new pages' follow.
+    const int from = m_pagesSearched;
+    m_pagesSearched = m_model->pageCount();
+    m_wholeSearched = m_model->isComplete();
+    if (m_pagesSearched > from) {
+        addHits(m_model->find(m_searched, Qt::CaseInsensitive, from));
+        emit hitsChanged();
+    }
+}
+
 void FindPane::step(int delta)
 {
-    if (m_hits.empty())
+    catchUp();
+    if (m_hits.empty()) {
+        showCount();
         return;
+    }
     const int n = int(m_hits.size());
     setCurrent(((m_current + delta) % n + n) % n);
 }
@@ -205,7 +238,7 @@ bool FindPane::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(event);
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::ShiftModifier)
-            && !m_hits.empty() && m_edit->text() == m_searched) {
+            && !m_searched.isEmpty() && m_edit->text() == m_searched) {
             step(-1);
             return true;
         }

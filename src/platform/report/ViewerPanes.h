@@ -57,11 +57,14 @@ public:
     QLabel *countLabel() const { return m_count; }
     QListWidget *list() const { return m_list; }
 
+    // The pages searched; the pane forgets its search.
+    void setModel(const PageModel *model);
     // Looks for the text (any case) in the pages laid out so far; the first
     // hit becomes current. Returns the number of hits.
-    int search(const PageModel &model, const QString &text);
+    int search(const QString &text);
     void clearAll();
-    // To the next (1) or previous (-1) hit, round the ends.
+    // To the next (1) or previous (-1) hit, round the ends; pages laid out
+    // since the search are searched first.
     void step(int delta);
     void setCurrent(int index);
     const std::vector<TextHit> &hits() const { return m_hits; }
@@ -71,19 +74,23 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
-    // Enter in the text: a new search (or the next hit of the same one).
-    void searchRequested(const QString &text);
+    // The hits are new: the page view draws them again.
+    void hitsChanged();
     // A hit became current: the page view shows it.
     void currentChanged(int index);
 
 private:
     void showCount();
+    void addHits(std::vector<TextHit> hits);
+    // Searches the pages that came in since.
+    void catchUp();
 
     QLineEdit *m_edit = nullptr;
     QToolButton *m_previous = nullptr;
     QToolButton *m_next = nullptr;
     QLabel *m_count = nullptr;
     QListWidget *m_list = nullptr;
+    const PageModel *m_model = nullptr;
     std::vector<TextHit> m_hits;
     int m_current = -1;
     QString m_searched;

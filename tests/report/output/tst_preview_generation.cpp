@@ -11,6 +11,8 @@
 #include "platform/ui/Messages.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -157,6 +159,14 @@ void TestPreviewGeneration::stoppedReportGoesOnToTheEnd()
     QVERIFY(v->pageModel()->pageTexts(200).contains(QStringLiteral("Página 201 de 201")));
     QVERIFY(v->pageModel()->pageTexts(200).contains(f.total()));
     QVERIFY(!v->continueButton()->isVisible());
+    // Searched while stopped: the next hit is on a page laid out since.
+    QCOMPARE(v->findPane()->countLabel()->text(),
+             QStringLiteral("Ocorrência 1 de 1 (nas %1 página(s) geradas até agora)").arg(pages));
+    QTest::keyClick(v->findEdit(), Qt::Key_Return);
+    const size_t hits = v->findPane()->hits().size();
+    QVERIFY(hits > 1);
+    QCOMPARE(v->findPane()->countLabel()->text(), QStringLiteral("Ocorrência 2 de %1").arg(hits));
+    QCOMPARE(v->absolutePageNo(), 177 / 26 + 1);   // the row 177
 }
 
 void TestPreviewGeneration::printingLaysOutTheRestFirst_data()
