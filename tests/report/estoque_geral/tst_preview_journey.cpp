@@ -113,7 +113,7 @@ struct PreviewSteps
             step = Close;
             break;
         case Close:
-            if (printed() && viewer->isComplete()) {
+            if (printed()) {
                 QTest::keyClick(preview, Qt::Key_Escape);
                 step = Done;
                 timer.stop();

@@ -354,12 +354,18 @@ report tst pipeline=main
     QCOMPARE(v->pageCount(), 4);
     QCOMPARE(shown(tree->invisibleRootItem()), QStringLiteral("A[Página 1, Página 2], B[Página 3, Página 4], C"));
 
-    QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Página 1"));
+    // The current item, and the group it stands in.
+    const auto current = [&] {
+        const QTreeWidgetItem *item = tree->currentItem();
+        if (!item)
+            return QString();
+        return item->parent() ? QStringLiteral("%1 > %2").arg(item->parent()->text(0), item->text(0)) : item->text(0);
+    };
+    QCOMPARE(current(), QStringLiteral("A > Página 1"));
     preview.findChild<QAbstractButton *>(QStringLiteral("SpeedButton5"))->click();
-    QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Página 2"));
+    QCOMPARE(current(), QStringLiteral("A > Página 2"));
     QTest::keyClick(preview.pageEdit(), Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Página 4"));
-    QCOMPARE(tree->currentItem()->parent()->text(0), QStringLiteral("B"));
+    QCOMPARE(current(), QStringLiteral("B > Página 4"));
 
     // C begins on page 4: a click on it shows that page and C stays the current item.
     v->panes()->setCurrentWidget(tree);
@@ -376,7 +382,7 @@ report tst pipeline=main
     QCOMPARE(preview.pageEdit()->value(), 3.0);
     QCOMPARE(tree->currentItem(), b);
     preview.findChild<QAbstractButton *>(QStringLiteral("SpeedButton4"))->click();
-    QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Página 2"));
+    QCOMPARE(current(), QStringLiteral("A > Página 2"));
 }
 
 // At the preview's own size every pane's tab is in sight; the search
