@@ -363,7 +363,7 @@ void ReportViewer::stopGeneration()
     }
 }
 
-void ReportViewer::completeGeneration()
+void ReportViewer::endGeneration()
 {
     m_slices->stop();
     m_gen.reset();
@@ -371,6 +371,11 @@ void ReportViewer::completeGeneration()
     m_cancelPending = false;
     m_busy->hide();
     syncPanes();
+}
+
+void ReportViewer::completeGeneration()
+{
+    endGeneration();
     // Page counts are known now: the pages show them instead of "?".
     m_view->viewport()->update();
     m_thumbs->viewport()->update();
@@ -393,13 +398,8 @@ void ReportViewer::completeGeneration()
 
 void ReportViewer::failGeneration()
 {
-    m_slices->stop();
-    m_gen.reset();
-    m_stopped = false;
-    m_cancelPending = false;
     m_printPending = false;
-    m_busy->hide();
-    syncPanes();
+    endGeneration();
     setStatus(QStringLiteral("Erro ao gerar o relatório: %1").arg(pagesText(pageCount())));
     emit generationFinished();
 }

@@ -127,6 +127,8 @@ private:
     // Slices run again, with the bar showing progress and "Cancelar".
     void resume();
     void stopGeneration();
+    // The generator goes; the pages stay.
+    void endGeneration();
     void completeGeneration();
     void failGeneration();
     void showProgress();

@@ -33,6 +33,15 @@ report tst pipeline=main
     sysvar ppSystemVariable1 left=150 top=0 width=40 kind=pageNofM align=right
 )";
 
+// The preview of a report as the run opens it, active, at a test's size.
+inline void openPreview(TF_Preview &preview, Report *report)
+{
+    preview.attach(report);
+    preview.resize(800, 600);
+    preview.show();
+    QApplication::setActiveWindow(&preview);
+}
+
 struct Fixture
 {
     std::unique_ptr<Report> report = TemplateLoader::parse(QString::fromUtf8(kTemplate), QStringLiteral("inline.rpt"));
@@ -46,10 +55,7 @@ struct Fixture
             rows.append({i});
         report->setPipeline(QStringLiteral("main"), &rows);
         report->pageHeader->beforePrint = [this](PrintContext &) { ++headerPrints; };
-        preview.attach(report.get());
-        preview.resize(800, 600);
-        preview.show();
-        QApplication::setActiveWindow(&preview);
+        openPreview(preview, report.get());
     }
     ReportViewer *viewer() { return preview.findChild<ReportViewer *>(QStringLiteral("ppViewer1")); }
     TNumEdit *edit() { return preview.findChild<TNumEdit *>(QStringLiteral("NumEdit1")); }
@@ -110,14 +116,8 @@ struct LongReport
             if (onRow)
                 onRow(rows.read);
         };
-        preview.attach(report.get());
-        preview.resize(800, 600);
     }
-    void show()
-    {
-        preview.show();
-        QApplication::setActiveWindow(&preview);
-    }
+    void show() { openPreview(preview, report.get()); }
     ReportViewer *viewer() { return preview.viewer(); }
     QString status() { return preview.findChild<QLabel *>(QStringLiteral("L_Status"))->text(); }
     void click(const char *button) { QTest::mouseClick(preview.findChild<QAbstractButton *>(QLatin1String(button)), Qt::LeftButton); }

@@ -79,10 +79,7 @@ report tst pipeline=main
     rows.append({6, QStringLiteral("2 DIANTEIRO"), 2001});
     report->setPipeline(QStringLiteral("main"), &rows);
     TF_Preview preview;
-    preview.attach(report.get());
-    preview.resize(800, 600);
-    preview.show();
-    QApplication::setActiveWindow(&preview);
+    openPreview(preview, report.get());
     QTRY_VERIFY(preview.executed() && !preview.viewer()->isGenerating());
     QTreeWidget *outline = preview.viewer()->outlineView();
     QStringList groups;
@@ -335,10 +332,7 @@ report tst pipeline=main
             rows.append({QString::fromLatin1(linha), ++code});
     report->setPipeline(QStringLiteral("main"), &rows);
     TF_Preview preview;
-    preview.attach(report.get());
-    preview.resize(800, 600);
-    preview.show();
-    QApplication::setActiveWindow(&preview);
+    openPreview(preview, report.get());
     ReportViewer *v = preview.viewer();
     QTRY_VERIFY(v->isComplete());
     QTreeWidget *tree = v->outlineView();
