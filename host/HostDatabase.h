@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
@@ -16,6 +17,11 @@ struct sqlite3;
 // Every function throws DatabaseError with SQLite's message on failure.
 namespace HostDatabase
 {
+// The schemas of the host's objects (NUVRA, NUVRA_FIS, ...). Every
+// connection the host prepares registers them with the dialect, which
+// flattens their qualified names.
+QStringList schemas();
+
 // Creates every persistent host object on an empty database file: tables,
 // the label position table NUVRA__V_POSICAO_ETIQUETA, the view
 // NUVRA_PCP__LOTE_ENTRADA over it, the settings table. Indexes of the label

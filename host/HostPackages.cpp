@@ -590,10 +590,17 @@ std::shared_ptr<Session> sessionOf(sqlite3 *db)
 
 namespace HostDatabase {
 
+QStringList schemas()
+{
+    return {QStringLiteral("NUVRA"),     QStringLiteral("NUVRA_FIS"), QStringLiteral("NUVRA_MAT"),
+            QStringLiteral("NUVRA_VEN"), QStringLiteral("NUVRA_PCP"), QStringLiteral("NUVRA_PEC")};
+}
+
 void installPackages(sqlite3 *db)
 {
     if (!db)
         throw DatabaseError(QStringLiteral("No database connection"));
+    oracle::setSchemas(schemas());
     oracle::install(db);
     if (!sessionOf(db)) {
         auto s = std::make_shared<Session>();

@@ -295,7 +295,7 @@ void createFrom(sqlite3 *source, PGconn *target, bool withRows)
                                  "CREATE EXTENSION IF NOT EXISTS orafce;\n"
                                  "CREATE EXTENSION IF NOT EXISTS pgcrypto;\n"
                                  "DROP FUNCTION IF EXISTS public.ora_set_role(text, text);\n");
-    for (const QString &schema : oracle::schemas())
+    for (const QString &schema : HostDatabase::schemas())
         ddl += QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE;\nCREATE SCHEMA %1;\n").arg(schema.toLower());
     const QList<Table> tables = tablesOf(source, "main");
     for (const Table &t : tables)
@@ -377,6 +377,7 @@ DemoData::Summary generateDemo(const QString &uri, const DemoData::Options &opti
 
 void openSession(PGconn *conn)
 {
+    oracle::setSchemas(HostDatabase::schemas());
     oracle::pg::install(conn);
     execScript(conn, QStringLiteral("SELECT nuvra.set_nls_parameters(); SELECT nuvra.limpa_sessoes();"));
 }

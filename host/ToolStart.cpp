@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QTemporaryDir>
 
-#include <unistd.h>
+#include <memory>
 
 namespace ToolStart
 {
@@ -20,23 +20,14 @@ void provideRuntimeDir()
 {
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         return;
-    // The folder Qt itself would fall back to.
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty())
-        user = QString::number(::getuid());
-    const QString dir = QDir::tempPath() + QStringLiteral("/runtime-") + user;
-    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    if (!QFileInfo::exists(dir)) {
-        if (!QDir().mkpath(dir) || !QFile::setPermissions(dir, ownerOnly))
-            return;
+    // A folder of this process's own (owner only, as Qt wants it), removed
+    // when the program ends: nothing is left in the temporary folder.
+    static std::unique_ptr<QTemporaryDir> dir;
+    dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/est03-runtime-XXXXXX"));
+    if (!dir->isValid()) {
+        dir.reset();
+        return;
     }
-    const QFileInfo info(dir);
-    if (!info.isDir() || info.isSymLink() || info.ownerId() != ::getuid())
-        return;
-    // Qt compares the rights with these exactly (user and owner bits alike).
-    const QFile::Permissions wanted = ownerOnly | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
-    if (info.permissions() != wanted)
-        return;
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir->path()));
 }
 }

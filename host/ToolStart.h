@@ -11,8 +11,8 @@ QStringList arguments(int argc, char **argv);
 
 // Without a desktop session XDG_RUNTIME_DIR is unset, and every GUI
 // application then warns on standard error that it falls back to a private
-// folder in the temporary directory. Makes that folder (owner only) and names
-// it beforehand, so that a tool prints only what the user asked for. A folder
-// that exists with another owner or other rights is left for Qt to judge.
+// folder in the temporary directory (and leaves it there). Makes a folder of
+// the process's own (owner only) and names it beforehand, so that a tool
+// prints only what the user asked for; it goes when the program ends.
 void provideRuntimeDir();
 }

@@ -8,6 +8,7 @@ add_library(est03_hostdb STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DemoCatalogue.cpp ${CMAKE_CURRENT_LIST_DIR}/DemoCatalogue.h
   ${CMAKE_CURRENT_LIST_DIR}/SqliteUtil.h
   ${CMAKE_CURRENT_LIST_DIR}/ToolStart.cpp ${CMAKE_CURRENT_LIST_DIR}/ToolStart.h
+  ${CMAKE_CURRENT_LIST_DIR}/HostConnection.cpp ${CMAKE_CURRENT_LIST_DIR}/HostConnection.h
   ${CMAKE_CURRENT_LIST_DIR}/PgHostDatabase.cpp ${CMAKE_CURRENT_LIST_DIR}/PgHostDatabase.h
   ${CMAKE_CURRENT_BINARY_DIR}/PgHostPackagesSql.h
 )

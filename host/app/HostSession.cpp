@@ -1,11 +1,9 @@
 #include "HostSession.h"
 
-#include "host/DemoData.h"
+#include "host/HostConnection.h"
 #include "host/HostDatabase.h"
 #include "platform/db/DatabaseError.h"
-#include "platform/db/oracle/Oracle.h"
 
-#include <QFileInfo>
 #include <sqlite3.h>
 
 namespace
@@ -26,31 +24,12 @@ void serveEveryConnection()
 
 sqlite3 *open(const QString &path, const QString &user, bool createIfMissing, qint64 labels, quint64 seed)
 {
-    if (user.trimmed().isEmpty())
-        throw DatabaseError(QStringLiteral("No user to log in as"));
-    if (!QFileInfo::exists(path)) {
-        if (!createIfMissing)
-            throw DatabaseError(QStringLiteral("No demo database at %1").arg(path));
-        DemoData::Options options;
-        options.labels = labels;
-        options.seed = seed;
-        DemoData::generateFile(path, options);
-    }
-    sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString m = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
-        sqlite3_close(db);
-        throw DatabaseError(m, rc);
-    }
-    try {
-        HostDatabase::installPackages(db);
-        oracle::setUser(db, user.trimmed().toUpper());
-    } catch (...) {
-        sqlite3_close(db);
-        throw;
-    }
-    return db;
+    HostConnection::Options o;
+    o.user = user;
+    o.createIfMissing = createIfMissing;
+    o.labels = labels;
+    o.seed = seed;
+    return HostConnection::openFile(path, o);
 }
 
 void writeSessionRows(sqlite3 *db, const Parameters &p)

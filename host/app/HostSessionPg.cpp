@@ -2,23 +2,16 @@
 
 #include "HostSession.h"
 
-#include "host/PgHostDatabase.h"
+#include "host/HostConnection.h"
 #include "platform/db/PgConnection.h"
-#include "platform/db/oracle/PgDialect.h"
 
 namespace HostSession
 {
 PGconn *openServer(const QString &uri, const QString &user)
 {
-    PGconn *conn = dbdetail::pg::connect(uri);
-    try {
-        PgHostDatabase::openSession(conn);
-        oracle::pg::setUser(conn, user);
-    } catch (...) {
-        dbdetail::pg::disconnect(conn);
-        throw;
-    }
-    return conn;
+    HostConnection::Options o;
+    o.user = user;
+    return HostConnection::openServer(uri, o);
 }
 
 void writeSessionRows(PGconn *conn, const Parameters &p)

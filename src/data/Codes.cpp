@@ -49,6 +49,25 @@ qint64 code(const QString &text)
     return *v;
 }
 
+double fieldNumber(const QString &field, const QString &text)
+{
+    const std::optional<double> v = readNumber(text);
+    if (!v)
+        throw ConversionError(QStringLiteral("%1: '%2' não é um número.").arg(field, text));
+    return *v;
+}
+
+qint64 fieldCode(const QString &field, const QString &text)
+{
+    const std::optional<qint64> v = readCode(text);
+    if (v)
+        return *v;
+    if (!readNumber(text))
+        throw ConversionError(QStringLiteral("%1: '%2' não é um número.").arg(field, text));
+    throw ConversionError(QStringLiteral("%1: '%2' não é um código válido (número inteiro de até %3 dígitos).")
+                              .arg(field, text, QString::number(kMaxCodeDigits)));
+}
+
 QString keyText(const QVariant &key)
 {
     switch (key.typeId()) {

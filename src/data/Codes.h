@@ -34,6 +34,12 @@ std::optional<qint64> readCode(const QString &text);
 // The same; a text that is not a code raises ConversionError naming it.
 qint64 code(const QString &text);
 
+// The same for what a person typed into a field: the message names the
+// field and the text, in the window's words ("Empresa: 'abc' não é um
+// número."), and says what a code is when the text is a number but none.
+double fieldNumber(const QString &field, const QString &text);
+qint64 fieldCode(const QString &field, const QString &text);
+
 // The text form of a key or code: whole numbers without decimals, other
 // numbers in the user's number format, dates as dd/mm/yyyy; NaN and
 // infinity, which are no key, give an empty text.

@@ -23,23 +23,20 @@ QString CompanyName(Database &db, double codigoEmpresa)
     return name;
 }
 
+// No row, no picture or bytes that are no bitmap: no logo. A database
+// error is no missing logo: it reaches the caller like any other.
 std::optional<QImage> CompanyLogo(Database &db)
 {
-    try {
-        Query q(db);
-        q.setSql({QStringLiteral("SELECT LOGOTIPO FROM NUVRA_FIS.EMPRESA"),
-                  QStringLiteral(" WHERE CODIGO_EMPRESA = NUVRA.PKG_NUVRA.GET_EMPRESA")});
-        q.open();
-        if (q.eof() || q.isNull(QStringLiteral("LOGOTIPO")))
-            return std::nullopt;
-        QImage image;
-        if (!image.loadFromData(q.asBytes(QStringLiteral("LOGOTIPO")), "BMP"))
-            return std::nullopt;
-        return image;
-    } catch (...) {
-        // The header simply shows no logo.
+    Query q(db);
+    q.setSql({QStringLiteral("SELECT LOGOTIPO FROM NUVRA_FIS.EMPRESA"),
+              QStringLiteral(" WHERE CODIGO_EMPRESA = NUVRA.PKG_NUVRA.GET_EMPRESA")});
+    q.open();
+    if (q.eof() || q.isNull(QStringLiteral("LOGOTIPO")))
         return std::nullopt;
-    }
+    QImage image;
+    if (!image.loadFromData(q.asBytes(QStringLiteral("LOGOTIPO")), "BMP"))
+        return std::nullopt;
+    return image;
 }
 
 QString DatabaseUser(Database &db)

@@ -11,7 +11,7 @@ class Database;
 
 // Single-value reads from the host database. Each runs one short query on the
 // given connection and frees it before returning; database errors reach the
-// caller (except in CompanyLogo).
+// caller.
 
 // Company name in capitals (letters a-z only; accented letters keep their
 // case); "<Todas>" for a code <= 0, without touching the database; "" when no
@@ -19,7 +19,7 @@ class Database;
 QString CompanyName(Database &db, double codigoEmpresa);
 
 // The logo of the session's current company, decoded from its stored BMP;
-// none when there is no row, no logo, or anything fails on the way.
+// none when there is no row, no logo, or the stored bytes are no bitmap.
 std::optional<QImage> CompanyLogo(Database &db);
 
 // The database user of the session.

@@ -1,14 +1,15 @@
 #include "DataModule_Library.h"
 
+#include "data/Codes.h"
 #include "i18n/LanguageDispatcher.h"
 #include "i18n/ToolkitLocalizer.h"
 #include "platform/db/Query.h"
 #include "platform/db/Settings.h"
+#include "platform/db/oracle/Oracle.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 
 TDataModule_Library *DataModule_Library = nullptr;
 
@@ -18,11 +19,7 @@ const QString Marcador = QStringLiteral("*BDE*");
 
 double numeroOu(const QString &texto, double padrao)
 {
-    bool ok = false;
-    double v = QLocale::system().toDouble(texto.trimmed(), &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(texto.trimmed(), &ok);
-    return ok ? v : padrao;
+    return codes::readNumber(texto).value_or(padrao);
 }
 }
 
@@ -36,6 +33,9 @@ TDataModule_Library::TDataModule_Library(QObject *parent)
     : QObject(parent), Database1(Data_Base())
 {
     setObjectName(QStringLiteral("DataModule_Library"));
+    // The schemas the report's statements name.
+    oracle::setSchemas({QStringLiteral("NUVRA"), QStringLiteral("NUVRA_FIS"), QStringLiteral("NUVRA_MAT"),
+                        QStringLiteral("NUVRA_VEN"), QStringLiteral("NUVRA_PCP"), QStringLiteral("NUVRA_PEC")});
     siLangDispatcher_Main = new LanguageDispatcher(this);
     LanguageDispatcher::setMain(siLangDispatcher_Main);
     cxLocalizer = new ToolkitLocalizer(this);

@@ -3,7 +3,7 @@ add_library(est03_plugin_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DataModule_Library.cpp ${CMAKE_CURRENT_LIST_DIR}/DataModule_Library.h
 )
 target_include_directories(est03_plugin_core PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(est03_plugin_core PUBLIC est03_i18n est03_db Qt6::Widgets)
+target_link_libraries(est03_plugin_core PUBLIC est03_i18n est03_dataroutines est03_db Qt6::Widgets)
 
 # The entry points and start-up objects, as objects: the plug-in is made of
 # them, and an in-process test links them too.

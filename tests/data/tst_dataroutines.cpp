@@ -125,7 +125,7 @@ private slots:
     void companyNameOfAllRunsNoStatement();
     void companyLogo_data();
     void companyLogo();
-    void companyLogoSwallowsErrors();
+    void companyLogoReportsDatabaseErrors();
     void currentCompanyFollowsSetEmpresa();
     void userAndClockComeFromTheSession();
     void lookupValue_data();
@@ -209,18 +209,19 @@ void TestDataRoutines::companyLogo()
     }
 }
 
-void TestDataRoutines::companyLogoSwallowsErrors()
+// A lost table or connection is no company without a logo: the header
+// handler's error ends the run with the database's message.
+void TestDataRoutines::companyLogoReportsDatabaseErrors()
 {
     Session s(*m_file);
     s.setEmpresa(1);
     exec(s.handle, "ALTER TABLE NUVRA_FIS__EMPRESA RENAME TO EMPRESA_ANTIGA");
-    std::optional<QImage> logo;
     try {
-        logo = CompanyLogo(s.db);
-    } catch (...) {
-        QFAIL("CompanyLogo must not raise");
+        CompanyLogo(s.db);
+        QFAIL("no error");
+    } catch (const DatabaseError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("no such table")), qPrintable(e.message()));
     }
-    QVERIFY(!logo.has_value());
 }
 
 void TestDataRoutines::currentCompanyFollowsSetEmpresa()

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "support/HostSchemas.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -16,6 +17,7 @@ class LookupFixture
 public:
     LookupFixture()
     {
+        useHostSchemas();
         if (sqlite3_open(":memory:", &m_handle) != SQLITE_OK)
             throw std::runtime_error("cannot open the fixture database");
         db.attach(m_handle);

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/oracle/Oracle.h"
 #include "platform/ui/ErrorGuard.h"
+#include "support/HostSchemas.h"
 #include "platform/ui/Messages.h"
 
 #include <sqlite3.h>
@@ -90,6 +91,7 @@ struct Fixture
     explicit Fixture(bool withMessageFunction = true)
     {
         sqlite3_open(":memory:", &handle);
+        useHostSchemas();
         oracle::install(handle);
         oracle::setClock(handle, QDateTime(QDate(2026, 3, 14), QTime(10, 30)));
         exec(handle, kSchema);

@@ -136,6 +136,36 @@ private slots:
         QVERIFY2(a == b, qPrintable(firstDifference(QString::fromUtf8(a), QString::fromUtf8(b))));
     }
 
+    // What a code cannot be is refused before any statement runs, with the
+    // same words on both engines (the server would have read some of these
+    // as numbers, rounded or in exponent form).
+    void oddCodesRefusedAlike_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("--sif NaN") << QStringList{"--sif", "NaN"} << "--sif takes a whole number";
+        QTest::newRow("--sif inf") << QStringList{"--sif", "inf"} << "--sif takes a whole number";
+        QTest::newRow("--mix of 16 digits") << QStringList{"--mix", "1234567890123456"} << "--mix takes a whole number";
+        QTest::newRow("--empresa past 64 bits")
+            << QStringList{"--empresa", "9223372036854775807"} << "--empresa takes a whole number";
+        QTest::newRow("--produto of 16 digits")
+            << QStringList{"--produto", "1234567890123456"} << "--produto takes a whole number";
+        QTest::newRow("--lote 1e3") << QStringList{"--lote", "1e3"} << "--lote takes a whole number";
+    }
+    void oddCodesRefusedAlike()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const Pair p = both(QStringLiteral("%1.csv").arg(QTest::currentDataTag()).replace(' ', '_'),
+                            QStringList{"--quebra", "0"} + args);
+        QCOMPARE(p.a.code, 2);
+        QCOMPARE(p.b.code, 2);
+        QCOMPARE(p.b.err, p.a.err);
+        QVERIFY2(p.a.err.contains(message), qPrintable(p.a.err));
+        QVERIFY(!QFile::exists(p.lite));
+        QVERIFY(!QFile::exists(p.pg));
+    }
+
     void pdfTextOfEveryLayout_data()
     {
         QTest::addColumn<QStringList>("args");

@@ -2,6 +2,7 @@
 // they log in as the demo user (or --user), see every host object, need no
 // display to explain themselves, and print nothing that was not asked for.
 
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -159,6 +160,21 @@ private slots:
         const QRegularExpressionMatch m = footer.match(page);
         QVERIFY2(m.hasMatch(), qPrintable(page));
         QCOMPARE(m.captured(1), user);
+    }
+
+    // The runtime folder a tool makes for Qt goes with the tool.
+    void nothingLeftInTheTemporaryFolder()
+    {
+        const QString pdf = m_dir.filePath(QStringLiteral("left.pdf"));
+        const Run report = run(QStringLiteral("est03-report"), {QStringLiteral("--db"), m_db, QStringLiteral("--quebra"),
+                                                               QStringLiteral("0"), QStringLiteral("--pdf"), pdf});
+        QCOMPARE(report.exitCode, 0);
+        const Run host = run(QStringLiteral("est03-host"),
+                             {QStringLiteral("--db"), m_db, QStringLiteral("--screenshot"), m_dir.filePath("left.png")},
+                             {QStringLiteral("QT_QPA_PLATFORM=offscreen")});
+        QCOMPARE(host.exitCode, 0);
+        const QStringList left = QDir(m_dir.path()).entryList({QStringLiteral("*runtime*")}, QDir::AllEntries | QDir::Hidden);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
     }
 };
 

@@ -12,15 +12,12 @@
 
 #include "FormOptions.h"
 #include "host/DemoData.h"
-#include "host/HostDatabase.h"
-#include "host/PgHostDatabase.h"
+#include "host/HostConnection.h"
 #include "host/ToolStart.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/PgConnection.h"
 #include "platform/db/Query.h"
-#include "platform/db/oracle/Oracle.h"
-#include "platform/db/oracle/PgDialect.h"
 #include "platform/report/OutputFile.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/ReportGenerator.h"
@@ -38,7 +35,6 @@
 #include <QScopeGuard>
 #include <QThread>
 
-#include <sqlite3.h>
 
 #include <csignal>
 #include <cstdio>
@@ -129,22 +125,16 @@ int runReport(const QApplication &app)
     const QString user = p.value(oUser).trimmed().toUpper();
     if (user.isEmpty())
         usage(QStringLiteral("--user takes a user name"));
-    const bool onServer = dbdetail::pg::isUri(p.value(oDb));
-    if (!onServer && !QFile::exists(p.value(oDb)))
+    if (!dbdetail::pg::isUri(p.value(oDb)) && !QFile::exists(p.value(oDb)))
         usage(QStringLiteral("no database file %1").arg(p.value(oDb)));
 
-    sqlite3 *handle = nullptr;
-    PGconn *server = nullptr;
-    if (onServer) {
-        try {
-            server = dbdetail::pg::connect(p.value(oDb));
-        } catch (const DatabaseError &e) {
-            std::fprintf(stderr, "est03-report: %s\n", qPrintable(e.message()));
-            return 1;
-        }
-    } else if (sqlite3_open_v2(p.value(oDb).toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "est03-report: cannot open %s: %s\n", qPrintable(p.value(oDb)), sqlite3_errmsg(handle));
-        sqlite3_close(handle);
+    std::unique_ptr<HostConnection> host;
+    try {
+        HostConnection::Options options;
+        options.user = user;
+        host = std::make_unique<HostConnection>(p.value(oDb), options);
+    } catch (const DatabaseError &e) {
+        std::fprintf(stderr, "est03-report: %s\n", qPrintable(e.message()));
         return 1;
     }
 
@@ -163,27 +153,14 @@ int runReport(const QApplication &app)
         std::fprintf(stderr, "%s\n", qPrintable(ErrorGuard::messageOf(e)));
         refused = true;
     });
-    const auto release = qScopeGuard([handle, server] {
+    const auto release = qScopeGuard([] {
         Messages::setRecorder(nullptr);
         ErrorGuard::setHandler(nullptr);
-        sqlite3_close(handle);
-        if (server)
-            dbdetail::pg::disconnect(server);
     });
 
     try {
-        // Opened as a host does: its packages on the connection, then the dialect, then attached.
         Database db;
-        if (server) {
-            PgHostDatabase::openSession(server);
-            oracle::pg::setUser(server, user);
-            db.attach(server);
-        } else {
-            HostDatabase::installPackages(handle);
-            oracle::install(handle);
-            oracle::setUser(handle, user);
-            db.attach(handle);
-        }
+        host->attach(db);
         {
             // The host's session company: the one asked for, else the first.
             Query q(db);

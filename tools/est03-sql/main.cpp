@@ -29,14 +29,13 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/PgConnection.h"
 #include "platform/db/Query.h"
-#include "platform/db/SqliteCheck.h"
+#include "platform/db/ValueText.h"
 #include "platform/db/oracle/NumberText.h"
 #include "platform/db/oracle/Oracle.h"
 #include "platform/db/oracle/PgDialect.h"
 #include "data/SqlSwitches.h"
 #include "host/DemoData.h"
-#include "host/HostDatabase.h"
-#include "host/PgHostDatabase.h"
+#include "host/HostConnection.h"
 #include "report/estoque_geral/Statements.h"
 
 #include <QCoreApplication>
@@ -46,7 +45,6 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <optional>
@@ -68,6 +66,7 @@ struct Options
     QString user = QLatin1String(DemoData::kDemoUser);
     QString statementName;  // a report statement instead of statement text
     QStringList on;         // its blocks to switch on
+    bool script = false;    // run every statement of the text, not only the first
 };
 
 QTextStream &err()
@@ -80,7 +79,9 @@ void usage(QTextStream &to = err())
 {
     to << "usage: est03-sql [--now \"dd/mm/yyyy hh:mm:ss\"] [--user NAME (default DEMO)] (DBFILE | --db FILE|postgresql://...) 'STATEMENT' "
           "[NAME=VALUE | NAME:text=VALUE | NAME:number=VALUE | NAME:date=dd/mm/yyyy | NAME:null ...]\n"
-          "       est03-sql [--now ...] [--user NAME] DBFILE --statement NAME [--on BLOCK ...] [NAME=VALUE ...]\n";
+          "       est03-sql [--now ...] [--user NAME] DBFILE --statement NAME [--on BLOCK ...] [NAME=VALUE ...]\n"
+          "A text of several ';'-separated statements runs its first one only; --script runs them all, in order,\n"
+          "each statement taking the values of the parameters it names.\n";
     to.flush();
 }
 
@@ -173,6 +174,8 @@ std::optional<Options> parseArguments(const QStringList &args, bool &help)
             o.statementName = args.at(++i);
         } else if (a == u"--on") {
             o.on << args.at(++i);
+        } else if (a == u"--script") {
+            o.script = true;
         } else if (a == u"--help" || a == u"-h") {
             help = true;
             return std::nullopt;
@@ -215,26 +218,6 @@ std::optional<Options> parseArguments(const QStringList &args, bool &help)
     return o;
 }
 
-QString fieldText(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString();
-    switch (v.typeId()) {
-    case QMetaType::Double:
-        return oracle::text::plainNumber(v.toDouble());
-    case QMetaType::LongLong:
-        return QString::number(v.toLongLong());
-    case QMetaType::QByteArray:
-        return QString::fromLatin1(v.toByteArray().toHex());
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        return dt.toString(dt.time() == QTime(0, 0) ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    }
-    default:
-        return v.toString();
-    }
-}
-
 void printRows(const Query &q)
 {
     QTextStream out(stdout);
@@ -245,39 +228,23 @@ void printRows(const Query &q)
         QStringList cells;
         cells.reserve(row.size());
         for (const QVariant &v : row)
-            cells << fieldText(v);
+            cells << db::valueText(v);
         out << cells.join(u'\t') << '\n';
     }
 }
 
-// The caller owns the handle; Database only adopts it.
-int runStatement(const Options &o, sqlite3 *handle, PGconn *server)
+int runStatement(const Options &o, const HostConnection &host)
 {
-    // As the host opens it: its packages, then the dialect, then attached.
-    if (handle)
-        HostDatabase::installPackages(handle);
     Database db;
-    if (server) {
-        // The report's statements read the session tables and call the
-        // host packages: a host session.
-        if (o.statementName.isEmpty())
-            oracle::pg::install(server);
+    host.attach(db);
+    if (o.now.isValid()) {
+        if (host.onServer())
+            oracle::pg::setClock(host.server(), o.now);
         else
-            PgHostDatabase::openSession(server);
-        db.attach(server);
-        if (o.now.isValid())
-            oracle::pg::setClock(server, o.now);
-        oracle::pg::setUser(server, o.user.toUpper());
-    } else {
-        db.attach(handle);
-        if (o.now.isValid())
-            oracle::setClock(handle, o.now);
-        oracle::setUser(handle, o.user.toUpper());
+            oracle::setClock(host.file(), o.now);
     }
-    Query q(db);
-    if (o.statementName.isEmpty()) {
-        q.setSqlText(o.statement);
-    } else {
+    if (!o.statementName.isEmpty()) {
+        Query q(db);
         q.setName(o.statementName);
         q.setSql(Statements::lines(o.statementName));
         const QStringList blocks = Statements::blockNames(Statements::text(o.statementName));
@@ -285,11 +252,47 @@ int runStatement(const Options &o, sqlite3 *handle, PGconn *server)
             SetSqlSwitches(q, blocks, false);
         for (const QString &b : o.on)
             SetSqlSwitches(q, {b}, true);
+        for (const Binding &b : o.bindings)
+            q.setParam(b.name, b.value);
+        q.open();
+        printRows(q);
+        return 0;
     }
-    for (const Binding &b : o.bindings)
-        q.setParam(b.name, b.value);
-    q.open();
-    printRows(q);
+
+    // Text typed after a statement is no part of it unless --script says so.
+    const QStringList statements = oracle::statements(o.statement);
+    if (statements.isEmpty())
+        throw DatabaseError(QStringLiteral("est03-sql: no statement to run"));
+    if (!o.script && statements.size() > 1)
+        err() << "est03-sql: ran the first of " << statements.size() << " statements; --script runs them all\n";
+    // A value is for whichever statements name its parameter; one that no
+    // statement of the text names is a typo.
+    for (const Binding &b : o.bindings) {
+        bool named = false;
+        for (const QString &st : statements) {
+            Query probe(db);
+            probe.setSqlText(st);
+            named = named || probe.hasParam(b.name);
+        }
+        if (!named)
+            throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(b.name));
+    }
+    const qsizetype count = o.script ? statements.size() : 1;
+    bool printed = false;
+    for (qsizetype i = 0; i < count; ++i) {
+        Query q(db);
+        q.setSqlText(statements.at(i));
+        for (const Binding &b : o.bindings)
+            if (q.hasParam(b.name))
+                q.setParam(b.name, b.value);
+        q.open();
+        if (q.fieldCount() > 0) {
+            if (printed)
+                QTextStream(stdout) << '\n';
+            printRows(q);
+            printed = true;
+        }
+    }
     return 0;
 }
 
@@ -315,16 +318,12 @@ int main(int argc, char **argv)
         err().flush();
         return 2;
     }
-    sqlite3 *handle = nullptr;
-    PGconn *server = nullptr;
     int status = 0;
     try {
-        if (dbdetail::pg::isUri(options->databaseFile))
-            server = dbdetail::pg::connect(options->databaseFile);
-        else
-            dbdetail::check(handle, sqlite3_open_v2(options->databaseFile.toUtf8().constData(), &handle,
-                                                    SQLITE_OPEN_READWRITE, nullptr));
-        status = runStatement(*options, handle, server);
+        HostConnection::Options open;
+        open.user = options->user;
+        const HostConnection host(options->databaseFile, open);
+        status = runStatement(*options, host);
     } catch (const DatabaseError &e) {
         err() << e.message() << "\n";
         status = 1;
@@ -333,8 +332,5 @@ int main(int argc, char **argv)
         status = 1;
     }
     err().flush();
-    sqlite3_close_v2(handle);
-    if (server)
-        dbdetail::pg::disconnect(server);
     return status;
 }

@@ -1,6 +1,7 @@
 #include "DateColumns.h"
 
-#include <QHash>
+#include "platform/db/oracle/Oracle.h"
+
 #include <sqlite3.h>
 
 namespace
@@ -124,54 +125,6 @@ int typingArgument(QByteArray name, int count)
     return -1;
 }
 
-struct Cache
-{
-    sqlite3 *db = nullptr;
-    QHash<QByteArray, QList<bool>> types;
-};
-
-// Never destroyed: a connection may close during program exit.
-QHash<sqlite3 *, Cache *> &caches()
-{
-    static auto *h = new QHash<sqlite3 *, Cache *>;
-    return *h;
-}
-
-void destroyCache(void *p)
-{
-    auto *cache = static_cast<Cache *>(p);
-    auto it = caches().find(cache->db);
-    if (it != caches().end() && it.value() == cache)
-        caches().erase(it);
-    delete cache;
-}
-
-void noop(sqlite3_context *ctx, int, sqlite3_value **)
-{
-    sqlite3_result_null(ctx);
-}
-
-// The cache lives with the connection: it is the data of a function that
-// SQLite frees when the connection closes, so a reused handle address never
-// sees another database's types. Statements run on the UI thread only.
-QHash<QByteArray, QList<bool>> &cacheOf(sqlite3 *db)
-{
-    if (Cache *c = caches().value(db))
-        return c->types;
-    auto *c = new Cache;
-    c->db = db;
-    if (sqlite3_create_function_v2(db, "EST03__DATE_COLUMNS", 0, SQLITE_UTF8, c, noop, nullptr, nullptr,
-                                   destroyCache)
-        != SQLITE_OK) {
-        // SQLite has freed it; keep nothing for this connection.
-        static QHash<QByteArray, QList<bool>> none;
-        none.clear();
-        return none;
-    }
-    caches().insert(db, c);
-    return c->types;
-}
-
 // Replaces the first call that can be seen through; false when none is left.
 bool replaceOne(QByteArray &s)
 {
@@ -233,12 +186,10 @@ QList<bool> declared(sqlite3 *db, sqlite3_stmt *st, const QByteArray &sql)
     if (!expressions)
         return dates;
 
-    // The copy's types, kept per connection and text: a report opens the
-    // same detail statement once per group.
-    QHash<QByteArray, QList<bool>> &cache = cacheOf(db);
-    auto it = cache.constFind(sql);
-    if (it == cache.constEnd()) {
-        QList<bool> seen(cols, false);
+    // The copy's types, kept with the connection per text.
+    QList<bool> seen;
+    if (!oracle::knownDateColumns(db, sql, &seen)) {
+        seen = QList<bool>(cols, false);
         const QByteArray probe = seeThrough(sql);
         if (probe != sql) {
             sqlite3_stmt *p = nullptr;
@@ -249,12 +200,10 @@ QList<bool> declared(sqlite3 *db, sqlite3_stmt *st, const QByteArray &sql)
             }
             sqlite3_finalize(p);
         }
-        if (cache.size() > 512)
-            cache.clear();
-        it = cache.insert(sql, seen);
+        oracle::keepDateColumns(db, sql, seen);
     }
-    for (int c = 0; c < cols; ++c)
-        dates[c] = dates[c] || it->at(c);
+    for (int c = 0; c < cols && c < seen.size(); ++c)
+        dates[c] = dates[c] || seen.at(c);
     return dates;
 }
 }

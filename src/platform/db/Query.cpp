@@ -6,6 +6,7 @@
 #include "platform/db/ParamParser.h"
 #include "platform/db/PgConnection.h"
 #include "platform/db/SqliteCheck.h"
+#include "platform/db/ValueText.h"
 #include "platform/db/oracle/NumberText.h"
 #include "platform/db/oracle/Oracle.h"
 
@@ -551,24 +552,7 @@ bool Query::isNull(const QString &name) const
 
 QString Query::asString(const QString &name) const
 {
-    const QVariant v = value(name);
-    if (!v.isValid() || v.isNull())
-        return QString();
-    switch (v.typeId()) {
-    case QMetaType::Double:
-        return oracle::text::plainNumber(v.toDouble());
-    case QMetaType::LongLong:
-        return QString::number(v.toLongLong());
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(v.toByteArray());
-    case QMetaType::QDateTime: {
-        // The short date, and the time only when there is one.
-        const QDateTime dt = v.toDateTime();
-        return dt.toString(dt.time() == QTime(0, 0) ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    }
-    default:
-        return v.toString();
-    }
+    return db::valueText(value(name));
 }
 
 double Query::asFloat(const QString &name) const

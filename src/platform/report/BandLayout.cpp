@@ -56,6 +56,49 @@ bool BandLayout::blankWhenZero(const Element &e) const
     return e.blankWhenZero < 0 ? m_report.blankWhenZero : e.blankWhenZero > 0;
 }
 
+namespace
+{
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029) || c == QChar(0x85);
+}
+
+// What a page may carry of a text: no control character but tab and line breaks.
+QString printable(const QString &text)
+{
+    QString out;
+    bool changed = false;
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control && c != u'\t' && !isLineBreak(c)) {
+            changed = true;
+            continue;
+        }
+        out += c;
+    }
+    return changed ? out : text;
+}
+
+// A text of one line: each line break (CR LF counts once) a blank.
+QString oneLine(const QString &text)
+{
+    const QString p = printable(text);
+    if (std::none_of(p.begin(), p.end(), isLineBreak))
+        return p;
+    QString out;
+    out.reserve(p.size());
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        if (!isLineBreak(p[i])) {
+            out += p[i];
+            continue;
+        }
+        if (p[i] == u'\r' && i + 1 < p.size() && p[i + 1] == u'\n')
+            ++i;
+        out += u' ';
+    }
+    return out;
+}
+}
+
 QString BandLayout::display(const Element &e, const QVariant &v) const
 {
     if (!v.isValid() || v.isNull())
@@ -236,7 +279,7 @@ double BandLayout::layout(BandPlan &bp, const Cursor &cursor, std::vector<Placed
         }
         case ElementKind::Memo:
         case ElementKind::DataMemo: {
-            const QString text = e.kind == ElementKind::Memo ? e.caption : display(e, cursor.value(ep.field));
+            const QString text = printable(e.kind == ElementKind::Memo ? e.caption : display(e, cursor.value(ep.field)));
             pl.lines = m_metrics.wrap(e.font, text, e.width, e.wrap);
             const double need = pl.lines.size() * m_metrics.lineHeight(e.font);
             if (e.stretch)
@@ -267,6 +310,7 @@ double BandLayout::layout(BandPlan &bp, const Cursor &cursor, std::vector<Placed
         default:
             break;
         }
+        pl.text = oneLine(pl.text);
         if (e.autoSize && !pl.text.isEmpty()) {
             const double w = m_metrics.width(e.font, pl.text);
             if (e.align == Align::Right)

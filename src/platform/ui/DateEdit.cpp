@@ -1,5 +1,8 @@
 #include "DateEdit.h"
 
+#include "FocusExit.h"
+#include "Messages.h"
+
 #include <QFocusEvent>
 
 namespace
@@ -19,6 +22,7 @@ DateEdit::DateEdit(QWidget *parent)
 {
     setInputMask(QStringLiteral("99/99/9999;_"));
     connect(this, &QLineEdit::editingFinished, this, &DateEdit::commitText);
+    FocusExit::onExit(this, [this] { checkTypedDate(); });
 }
 
 QDate DateEdit::date() const
@@ -48,18 +52,32 @@ void DateEdit::clearDate()
 
 void DateEdit::focusOutEvent(QFocusEvent *event)
 {
-    // Commit before the exit handlers of the window read the date.
+    // Commit before the exit handlers of the window read the date. A text
+    // that is no date stays as typed (the window may only have lost the
+    // activation); leaving the field refuses it.
     commitText();
     QLineEdit::focusOutEvent(event);
 }
 
-void DateEdit::commitText()
+bool DateEdit::commitText()
 {
-    const QString digits = digitsOf(text());
-    if (digits.isEmpty()) {
+    if (digitsOf(text()).isEmpty()) {
         setDate(QDate());
-        return;
+        return true;
     }
     const QDate typed = QDate::fromString(text(), format());
-    setDate(typed.isValid() ? typed : m_date);
+    if (!typed.isValid())
+        return false;
+    setDate(typed);
+    return true;
+}
+
+void DateEdit::checkTypedDate()
+{
+    if (commitText())
+        return;
+    // Silently going back to the former date would run a report for a
+    // period the user did not ask for.
+    Messages::warning(this, QStringLiteral("Data inválida: %1").arg(displayText()));
+    FocusExit::setFocus(this);
 }

@@ -4,9 +4,10 @@
 #include <QLineEdit>
 
 // A date field that can be empty ("dd/mm/yyyy", typed through a mask).
-// date() is invalid while the field is empty. A typed text that is not a
-// date is undone when the field loses the focus: it goes back to the last
-// valid date (or to empty).
+// date() is invalid while the field is empty. A typed text that is no date
+// (31/02/2026, a day left half typed) is refused when the field is left:
+// "Data inválida: " and the text, the text stays and the focus with it, and
+// date() keeps the last valid date.
 class DateEdit : public QLineEdit
 {
     Q_OBJECT
@@ -30,6 +31,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    void commitText();
+    // Takes the typed text when it is a date or empty; false for any other text.
+    bool commitText();
+    void checkTypedDate();
     QDate m_date;
 };

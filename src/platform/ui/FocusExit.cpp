@@ -1,6 +1,7 @@
 #include "FocusExit.h"
 
 #include "ErrorGuard.h"
+#include "Messages.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -11,6 +12,10 @@
 namespace
 {
 int g_exitDepth = 0;
+// Exit handlers that kept the focus in their control (FocusExit::setFocus).
+quint64 g_focusKept = 0;
+// Exit handlers that failed or refused their value.
+quint64 g_refusals = 0;
 
 class FocusWatcher : public QObject
 {
@@ -34,11 +39,22 @@ protected:
         if (!m_control->window()->isVisible())
             return false;
         const bool isExit = m_type == QEvent::FocusOut;
-        if (isExit)
-            ++g_exitDepth;
-        ErrorGuard::run(m_control->window(), m_handler);
-        if (isExit)
-            --g_exitDepth;
+        if (!isExit) {
+            ErrorGuard::run(m_control->window(), m_handler);
+            return false;
+        }
+        const quint64 messages = Messages::shownCount();
+        const quint64 kept = g_focusKept;
+        ++g_exitDepth;
+        const bool ok = ErrorGuard::run(m_control->window(), m_handler);
+        // A failed exit keeps the focus, as a refused value does: the user
+        // corrects the field at once, and leaving the next field (which may
+        // read this one) does not repeat the error.
+        if (!ok)
+            FocusExit::setFocus(m_control);
+        --g_exitDepth;
+        if (!ok || Messages::shownCount() != messages || g_focusKept != kept)
+            ++g_refusals;
         return false;
     }
 
@@ -86,6 +102,15 @@ bool inExitHandler()
     return g_exitDepth > 0;
 }
 
+bool leave(QWidget *control)
+{
+    if (!control)
+        return true;
+    const quint64 refusals = g_refusals;
+    control->clearFocus();
+    return g_refusals == refusals;
+}
+
 void setFocus(QWidget *control)
 {
     if (!control)
@@ -94,6 +119,7 @@ void setFocus(QWidget *control)
         control->setFocus(Qt::OtherFocusReason);
         return;
     }
+    ++g_focusKept;
     // Qt is between the FocusOut of the old control and the FocusIn of the
     // new one; moving the focus now would send the new control an exit it
     // never entered. Undo the move afterwards with a reason that is no exit.

@@ -11,6 +11,8 @@ Messages::Recorder &recorder()
     return r;
 }
 
+quint64 g_shown = 0;
+
 QString defaultTitle(Messages::Kind kind)
 {
     switch (kind) {
@@ -29,6 +31,7 @@ QMessageBox::StandardButton show(QWidget *parent, const QString &text, Kind kind
                                  QMessageBox::StandardButtons buttons, const QString &title)
 {
     const QString caption = title.isEmpty() ? defaultTitle(kind) : title;
+    ++g_shown;
     if (recorder())
         return recorder()(Record{kind, caption, text, buttons});
 
@@ -66,6 +69,11 @@ void setRecorder(Recorder r)
 bool hasRecorder()
 {
     return static_cast<bool>(recorder());
+}
+
+quint64 shownCount()
+{
+    return g_shown;
 }
 }
 

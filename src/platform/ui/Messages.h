@@ -36,6 +36,10 @@ QMessageBox::StandardButton question(QWidget *parent, const QString &text,
 using Recorder = std::function<QMessageBox::StandardButton(const Record &)>;
 void setRecorder(Recorder recorder);
 bool hasRecorder();
+
+// How many messages were shown (or recorded) so far: a handler that showed
+// one between two readings told the user something.
+quint64 shownCount();
 }
 
 // Records every message while alive and answers with a fixed button.

@@ -1,6 +1,7 @@
 #include "RadioGroup.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGridLayout>
 #include <QRadioButton>
 
@@ -73,4 +74,18 @@ void RadioGroup::rebuild()
     }
     if (keep >= 0 && keep < m_items.size())
         m_group->button(keep)->setChecked(true);
+    applyFont();
+}
+
+void RadioGroup::changeEvent(QEvent *event)
+{
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        applyFont();
+}
+
+void RadioGroup::applyFont()
+{
+    for (QAbstractButton *b : m_group->buttons())
+        b->setFont(font());
 }

@@ -33,7 +33,13 @@ signals:
     void itemIndexChanged(int index);
     void clicked(int index);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    // The items take the group's font: under a style sheet (a frameless
+    // group) Qt no longer hands the parent's font down to the children.
+    void applyFont();
     void rebuild();
     QStringList m_items;
     int m_columns = 1;

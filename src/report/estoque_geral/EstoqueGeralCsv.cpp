@@ -1,41 +1,54 @@
 #include "report/estoque_geral/EstoqueGeralCsv.h"
 
 #include "platform/db/Query.h"
-
-#include <QDateTime>
-#include <cmath>
+#include "platform/db/ValueText.h"
+#include "platform/db/oracle/NumberText.h"
 
 namespace EstoqueGeralCsv
 {
+namespace
+{
+bool isText(const QVariant &value)
+{
+    const int t = value.typeId();
+    return t == QMetaType::QString || t == QMetaType::QByteArray;
+}
+
+QString withoutControls(const QString &s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : s) {
+        const bool control = c.category() == QChar::Other_Control;
+        if (!control || c == u'\t' || c == u'\n' || c == u'\r')
+            out += c;
+    }
+    return out;
+}
+
+// A lone sign ("-" for a traceability code there is none of) is no formula.
+bool runsAsFormula(const QString &s)
+{
+    if (s.size() < 2)
+        return false;
+    const QChar c = s.front();
+    if (c != u'=' && c != u'+' && c != u'-' && c != u'@' && c != u'\t' && c != u'\r')
+        return false;
+    return !oracle::text::parseNumber(s).has_value();
+}
+}
+
 QString field(const QVariant &value)
 {
-    if (!value.isValid() || value.isNull())
-        return QString();
-    const int t = value.typeId();
-    const bool numeric = t == QMetaType::Double || t == QMetaType::Float || t == QMetaType::Int
-        || t == QMetaType::LongLong || t == QMetaType::UInt || t == QMetaType::ULongLong;
-    if (numeric) {
-        const double v = value.toDouble();
-        if (std::floor(v) == v && std::fabs(v) < 1e15)
-            return QString::number(qint64(v));
-        QString s = QString::number(v, 'f', 6);
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
+    QString s = db::valueText(value);
+    if (!isText(value))
         return s;
-    }
-    if (t == QMetaType::QDate)
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    if (t == QMetaType::QDateTime) {
-        const QDateTime dt = value.toDateTime();
-        return dt.toString(dt.time() == QTime(0, 0) ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    }
-    QString s = value.toString();
-    if (s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n'))
-        || s.contains(QLatin1Char('\r'))) {
-        s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        s = QLatin1Char('"') + s + QLatin1Char('"');
+    s = withoutControls(s);
+    if (runsAsFormula(s))
+        s.prepend(u'\'');
+    if (s.contains(u',') || s.contains(u'"') || s.contains(u'\n') || s.contains(u'\r')) {
+        s.replace(u'"', QStringLiteral("\"\""));
+        s = u'"' + s + u'"';
     }
     return s;
 }

@@ -6,10 +6,13 @@
 class Query;
 
 // The rows of a statement as CSV: a header line of column names, then one
-// line per row. A value that is a date (the db layer types date columns)
-// prints dd/mm/yyyy, with hh:mm:ss when it has a time of day; numbers with a
-// dot as decimal separator and no thousands separator, whatever the column's
-// name; texts quoted when they hold a comma, a quote or a line break.
+// line per row. Values print as the db layer writes them (db::valueText:
+// dates dd/mm/yyyy with hh:mm:ss when they have a time of day, numbers at 15
+// significant digits with a dot and no thousands separator). Texts are
+// quoted when they hold a comma, a quote or a line break; control characters
+// other than tab and line breaks are left out; a text that a spreadsheet
+// would run as a formula (it begins with =, +, -, @, a tab or a carriage
+// return, goes on after it and is no number) gets a leading apostrophe.
 namespace EstoqueGeralCsv
 {
 QString write(const Query &q);

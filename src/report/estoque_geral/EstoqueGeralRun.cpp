@@ -12,23 +12,28 @@
 
 #include <QLocale>
 #include <QPointer>
+#include <utility>
 
 namespace
 {
 const QString kTodos = QStringLiteral("<Todos>");
+const QString kDiasEstoque = QStringLiteral("Dias Estoque");
 
 // Every code the run reads must read as one: the first that does not stops
-// the run before anything is written or opened.
+// the run before anything is written or opened, naming its field as the
+// window does.
 void checkCodes(const EstoqueGeralFilter &f)
 {
-    const EstoqueGeralCode *always[] = {&f.company, &f.warehouse, &f.line, &f.chamber,
-                                        &f.contract, &f.conservation, &f.product};
-    for (const EstoqueGeralCode *c : always)
-        codes::code(c->text);
+    const std::pair<const EstoqueGeralCode *, const char *> always[] = {
+        {&f.company, "Empresa"},         {&f.warehouse, "Almoxarifado"}, {&f.line, "Linha de Produto"},
+        {&f.chamber, "Câmara"},          {&f.contract, "Contrato"},      {&f.conservation, "Tipo Conservação"},
+        {&f.product, "Código Produto"}};
+    for (const auto &[c, campo] : always)
+        codes::fieldCode(QString::fromUtf8(campo), c->text);
     if (f.mixOn && !f.mix.text.isEmpty())
-        codes::code(f.mix.text);
+        codes::fieldCode(QStringLiteral("Mix de Produto"), f.mix.text);
     if (f.quebra == EstoqueGeralBreak::CamaraEndereco)
-        codes::code(f.address.text);
+        codes::fieldCode(QStringLiteral("Endereço"), f.address.text);
 }
 }
 
@@ -92,7 +97,8 @@ bool EstoqueGeralRun::ValidaDiasEstoque(const EstoqueGeralFilter &f)
         m_window.focusField(EstoqueGeralField::StockDaysLast);
         return false;
     }
-    if (codes::number(f.stockDaysLastText) < codes::number(f.stockDaysFirstText)) {
+    if (codes::fieldNumber(kDiasEstoque, f.stockDaysLastText)
+        < codes::fieldNumber(kDiasEstoque, f.stockDaysFirstText)) {
         Messages::warning(parentWidget(), QStringLiteral("ATENÇÃO! A quantidade de Dias Estoque Final não pode ser "
                                                          "menor que a quantidade de Dias Estoque Inicial. Por favor "
                                                          "verifique."));
@@ -219,15 +225,18 @@ void EstoqueGeralRun::Imprime_Visualiza(QObject *Sender)
     if (filter.line.value != 0) {
         const QVariant seq = LookupValue(m_db, QStringLiteral("NUVRA_VEN.LINHA"), QStringLiteral("SEQUENCIAL_LINHA"),
                                          QStringLiteral("CODIGO_LINHA"), QString(), QVariant(filter.line.text));
-        state.v_sequencialLinha = codes::number(seq.isNull() ? QString() : seq.toString());
+        if (seq.isNull())
+            throw ConversionError(
+                QStringLiteral("Linha de Produto %1 não cadastrada.").arg(filter.line.text.trimmed()));
+        state.v_sequencialLinha = codes::number(seq.toString());
     }
 
     if (!ValidaPeriodos(filter))
         return;
     if (!ValidaDiasEstoque(filter))
         return;
-    state.stockDaysFirst = codes::number(filter.stockDaysFirstText);
-    state.stockDaysLast = codes::number(filter.stockDaysLastText);
+    state.stockDaysFirst = codes::fieldNumber(kDiasEstoque, filter.stockDaysFirstText);
+    state.stockDaysLast = codes::fieldNumber(kDiasEstoque, filter.stockDaysLastText);
 
     for (int chave = 1; chave <= 4; ++chave)
         ClearInList(m_db, chave);

@@ -338,7 +338,10 @@ void TF_REstoqueGeral::edt_empresaExit()
         ui->Label4->setText(lookupValue(QStringLiteral("NUVRA_FIS.Empresa"), QStringLiteral("Razao_Social"),
                                         QStringLiteral("Codigo_empresa"), ed->text())
                                 .toString());
-    ConfiguraLoteAbate(ed->text() == QLatin1String("0") ? double(empresaCorrente()) : codes::number(ed->text()));
+    // A text that is no company changes nothing that follows the company:
+    // the slaughter-lot panel and the warehouse (with its name) stay.
+    const qint64 empresa = codes::fieldCode(ui->Label2->text(), ed->text());
+    ConfiguraLoteAbate(ed->text() == QLatin1String("0") ? double(empresaCorrente()) : double(empresa));
     // Only a new company brings its default warehouse: leaving the field
     // unchanged (the focus moving on, a run starting) keeps the warehouse
     // the user chose.
@@ -350,7 +353,8 @@ void TF_REstoqueGeral::Edt_AlmoxarifadoExit()
 {
     if (ui->Edt_Almoxarifado->text().isEmpty())
         ui->Edt_Almoxarifado->setText(QStringLiteral("0"));
-    PesquisaAlmoxarifado(codes::code(ui->edt_empresa->text()), ui->Edt_Almoxarifado->text(), false);
+    PesquisaAlmoxarifado(codes::fieldCode(ui->Label2->text(), ui->edt_empresa->text()), ui->Edt_Almoxarifado->text(),
+                         false);
 }
 
 void TF_REstoqueGeral::edLinhaExit()
@@ -371,7 +375,7 @@ void TF_REstoqueGeral::edCamaraExit()
     QLineEdit *ed = ui->edCamara;
     if (ed->text().isEmpty() || ed->text() == QLatin1String("-"))
         ed->setText(QStringLiteral("0"));
-    const qint64 codigo = codes::code(ed->text());
+    const qint64 codigo = codes::fieldCode(ui->Label1->text(), ed->text());
     if (codigo == 0)
         ui->lblCamara->setText(Todas);
     else if (codigo == -1)
@@ -389,7 +393,7 @@ void TF_REstoqueGeral::edContratoExit()
     QLineEdit *ed = ui->edContrato;
     if (ed->text().isEmpty() || ed->text() == QLatin1String("-"))
         ed->setText(QStringLiteral("0"));
-    const qint64 codigo = codes::code(ed->text());
+    const qint64 codigo = codes::fieldCode(ui->Label5->text(), ed->text());
     if (codigo == 0)
         ui->lblContrato->setText(Todos);
     else if (codigo == -1)
@@ -405,7 +409,7 @@ void TF_REstoqueGeral::edtConservacaoExit()
     QLineEdit *ed = ui->edtConservacao;
     if (ed->text().isEmpty())
         ed->setText(QStringLiteral("0"));
-    const qint64 codigo = codes::code(ed->text());
+    const qint64 codigo = codes::fieldCode(ui->lblConservacao->text(), ed->text());
     if (codigo == 0)
         ui->txtConservacao->setText(Todos);
     else
@@ -432,16 +436,20 @@ void TF_REstoqueGeral::EdtProdutoExit()
                              "decode(:id_tipo_conservacao,0,id_tipo_conservacao,:id_tipo_conservacao) "),
               QStringLiteral("     and p.codigo_produto  = :codigo_produto  and l.sequencial_linha = "
                              "p.sequencial_linha ")});
-    q.setParam(QStringLiteral("codigo_produto"), codes::number(ed->text()));
+    q.setParam(QStringLiteral("codigo_produto"), codes::fieldNumber(ui->Label6->text(), ed->text()));
     q.setParam(QStringLiteral("codigo_linha"), ui->edLinha->text());
-    q.setParam(QStringLiteral("id_tipo_conservacao"), codes::number(ui->edtConservacao->text()));
+    q.setParam(QStringLiteral("id_tipo_conservacao"),
+               codes::fieldNumber(ui->lblConservacao->text(), ui->edtConservacao->text()));
     q.open();
     if (!q.eof()) {
         ui->Label8->setText(q.asString(QStringLiteral("descricao")));
         return;
     }
     Messages::warning(this, QStringLiteral("Produto não encontrado para esta linha ou não cadastrado no sistema!"));
+    // The code goes back to all products, and its name with it: the former
+    // product's name beside "0" would say a product is still chosen.
     ed->setText(QStringLiteral("0"));
+    ui->Label8->setText(Todos);
     FocusExit::setFocus(ed);
 }
 
@@ -454,7 +462,8 @@ void TF_REstoqueGeral::edtMixProdutoExit()
         return;
     }
     const QVariant d = lookupValue(QStringLiteral("NUVRA_VEN.PRODUTO_MIX"), QStringLiteral("DESCRICAO"),
-                                   QStringLiteral("ID_PRODUTO_MIX"), codes::number(ui->edtMixProduto->text()));
+                                   QStringLiteral("ID_PRODUTO_MIX"),
+                                   codes::fieldNumber(ui->ckbMixProduto->text().trimmed(), ui->edtMixProduto->text()));
     if (d.isValid() && !d.isNull()) {
         ui->txtMixProduto->setText(d.toString());
         return;
@@ -543,6 +552,9 @@ void TF_REstoqueGeral::edtEspecieMovimentoExit()
 
 void TF_REstoqueGeral::CarregaAlmoxarifadoPadrao(const QString &empresa)
 {
+    // Read before the warehouse changes: a text that is no company leaves
+    // the warehouse and its name as they were.
+    const qint64 codigoEmpresa = codes::fieldCode(ui->Label2->text(), empresa);
     {
         Query q(m_db);
         q.setName(QStringLiteral("Q_AlmoxarifadoPadrao"));
@@ -563,5 +575,5 @@ void TF_REstoqueGeral::CarregaAlmoxarifadoPadrao(const QString &empresa)
         }
     }
     m_empresaDoAlmoxarifado = chaveEmpresa(empresa);
-    PesquisaAlmoxarifado(codes::code(empresa), ui->Edt_Almoxarifado->text(), false);
+    PesquisaAlmoxarifado(codigoEmpresa, ui->Edt_Almoxarifado->text(), false);
 }

@@ -107,6 +107,9 @@ QLineEdit *TF_REstoqueGeral::fieldEdit(EstoqueGeralField field) const
 void TF_REstoqueGeral::showText(EstoqueGeralField field, const QString &text)
 {
     fieldEdit(field)->setText(text);
+    // A warehouse set to all warehouses shows so beside it.
+    if (field == EstoqueGeralField::Warehouse && text == QLatin1String("0"))
+        ui->lbl_AlmoxarifadoDescricao->setText(QStringLiteral("<Todos>"));
 }
 
 void TF_REstoqueGeral::focusField(EstoqueGeralField field)

@@ -5,6 +5,7 @@
 #include "i18n/Translator.h"
 #include "platform/ui/DesignFont.h"
 #include "platform/ui/ErrorGuard.h"
+#include "platform/ui/FocusExit.h"
 #include "platform/ui/Glyphs.h"
 
 #include <QAbstractItemView>
@@ -110,12 +111,17 @@ void TF_Print_Form5::GuardaImprimeClick()
 void TF_Print_Form5::guardedRun(const std::function<void(QObject *)> &handler, QObject *sender)
 {
     // The field being edited loses the focus first, so that its exit handler
-    // (lookup, validation) runs before the run reads the filters.
-    if (QWidget *active = focusWidget())
-        active->clearFocus();
+    // (lookup, validation) runs before the run reads the filters. A field
+    // that refused its value has said so: the run does not start on it.
+    if (!FocusExit::leave(focusWidget()))
+        return;
     if (BotaoClicado)
         return;
     BotaoClicado = true;
+    // The run moves the focus through fields whose enter and exit switch the
+    // key preview; a move the window does not see (made while a message or
+    // the preview has the activation) would leave it switched.
+    const bool keyPreview = m_keyPreview;
     std::exception_ptr error;
     try {
         if (handler)
@@ -123,6 +129,7 @@ void TF_Print_Form5::guardedRun(const std::function<void(QObject *)> &handler, Q
     } catch (...) {
         error = std::current_exception();
     }
+    m_keyPreview = keyPreview;
     BotaoClicado = false;
     if (error)
         ErrorGuard::report(error, this);

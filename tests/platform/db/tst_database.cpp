@@ -185,6 +185,7 @@ private slots:
             sqlite3_close(h);
         }
         writeSettings(file);
+        oracle::setSchemas({QStringLiteral("NUVRA")});
         Database db;
         db.afterConnect = [](Database &self) {
             Query q(self);

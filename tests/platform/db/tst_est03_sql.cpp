@@ -76,6 +76,44 @@ private slots:
         QCOMPARE(r.out, "V\tT\n" + expected + "\n");
     }
 
+    // A second statement typed after the first never runs behind the user's
+    // back: only with --script, and then each in order.
+    void severalStatements_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString two = QStringLiteral("CREATE TABLE T (A INTEGER); INSERT INTO T VALUES (:V); SELECT A FROM T");
+        QTest::newRow("first only") << QStringList{two, "V=7"} << "" << "ran the first of 3 statements";
+        QTest::newRow("--script runs them all") << QStringList{"--script", two, "V=7"} << "A\n7\n" << "";
+        QTest::newRow("a block is one statement")
+            << QStringList{"BEGIN NULL; END;"} << "" << "";
+        QTest::newRow("';' in a literal") << QStringList{"SELECT ';' X FROM DUAL;"} << "X\n;\n" << "";
+        QTest::newRow("result sets apart")
+            << QStringList{"--script", "SELECT 1 X FROM DUAL; SELECT 2 Y FROM DUAL"} << "X\n1\n\nY\n2\n" << "";
+    }
+    void severalStatements()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const QString db = newDb("several.db");
+        QStringList a{db};
+        a += args;
+        const Run r = run(a);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(r.out, out);
+        if (err.isEmpty())
+            QCOMPARE(r.err, QString());
+        else
+            QVERIFY2(r.err.contains(err), qPrintable(r.err));
+        // What did not run left no trace.
+        if (!args.contains("--script") && args.first().startsWith("CREATE")) {
+            const Run check = run({db, "SELECT COUNT(*) N FROM T"});
+            QCOMPARE(check.out, QStringLiteral("N\n0\n"));
+        }
+    }
+
     void clockAndUserOptions()
     {
         const Run r = run({"--now", "15/03/2024 10:30:00", "--user", "ANA", newDb("c.db"),

@@ -326,6 +326,30 @@ private slots:
     }
     void operators() { QFETCH(QString, expr); QFETCH(QString, expected); QCOMPARE(eval(expr), expected); }
 
+    // Oracle adds decimals exactly; the doubles SQLite adds would carry the
+    // error into the last digits of an average.
+    void sum_data()
+    {
+        table();
+        QTest::newRow("decimals add exactly")
+            << "(SELECT SUM(column1) = 0.6 FROM (VALUES (0.1), (0.2), (0.3)))" << "1";
+        QTest::newRow("a day's weight") << "(SELECT SUM(column1) = 469.66 FROM (VALUES (146.55), (161.71), (161.4)))"
+                                        << "1";
+        QTest::newRow("whole numbers stay whole")
+            << "(SELECT typeof(SUM(column1)) FROM (VALUES (1), (2), (NULL)))" << "'integer'";
+        QTest::newRow("only NULLs give NULL") << "(SELECT SUM(column1) FROM (VALUES (NULL), (NULL)))" << "<null>";
+        QTest::newRow("no rows give NULL") << "(SELECT SUM(column1) FROM (VALUES (1)) WHERE 0)" << "<null>";
+        QTest::newRow("text as SQLite reads it") << "(SELECT SUM(column1) FROM (VALUES ('2.5'), ('x'), (1)))"
+                                                 << "3.5";
+        QTest::newRow("past the 64-bit range")
+            << "(SELECT SUM(column1) > 9.2e18 FROM (VALUES (9223372036854775807), (1)))" << "1";
+        QTest::newRow("a moving window takes values out exactly")
+            << "(SELECT group_concat(s = e) FROM (SELECT SUM(column1) OVER (ORDER BY column1 ROWS BETWEEN 1 "
+               "PRECEDING AND CURRENT ROW) s, column2 e FROM (VALUES (0.1, 0.1), (0.2, 0.3), (0.3, 0.5))))"
+            << "'1,1,1'";
+    }
+    void sum() { QFETCH(QString, expr); QFETCH(QString, expected); QCOMPARE(eval(expr), expected); }
+
     void numberText_data()
     {
         QTest::addColumn<double>("value");
@@ -340,6 +364,11 @@ private slots:
         QTest::newRow("day count with time") << 45366.75 << "45366.75" << "45366.75";
         QTest::newRow("large") << 1e20 << "100000000000000000000" << "100000000000000000000";
         QTest::newRow("zero") << 0.0 << "0" << "0";
+        // Exactly halfway between two 15-digit numbers (a double holds it):
+        // away from zero, where printf would round to the even digit.
+        QTest::newRow("halfway rounds away") << 123456789012344.5 << "123456789012345" << "123456789012345";
+        QTest::newRow("halfway below zero") << -123456789012344.5 << "-123456789012345" << "-123456789012345";
+        QTest::newRow("an average both engines print alike") << 826.17 / 32 << "25.8178125" << "25.8178125";
     }
     void numberText()
     {

@@ -43,6 +43,9 @@ void setRole(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_null(ctx);
 }
 
+// The schemas these tests name; the dialect flattens only what a program registers.
+const QStringList kSchemas = {QStringLiteral("NUVRA"), QStringLiteral("NUVRA_FIS"), QStringLiteral("NUVRA_VEN")};
+
 } // namespace
 
 class TestOracleDialect : public QObject
@@ -84,6 +87,7 @@ class TestOracleDialect : public QObject
 private slots:
     void init()
     {
+        oracle::setSchemas(kSchemas);
         QCOMPARE(sqlite3_open(":memory:", &m_handle), SQLITE_OK);
         m_db = new Database;
         m_db->attach(m_handle);
@@ -92,6 +96,21 @@ private slots:
     {
         delete m_db;
         sqlite3_close(m_handle);
+    }
+
+    // The dialect knows no schema of its own: a dotted name stays alias.column
+    // until the program names its first part, and a rewrite cached before
+    // does not outlive the change.
+    void onlyRegisteredSchemasAreFlattened()
+    {
+        const QString sql = QStringLiteral("SELECT * FROM NUVRA_VEN.LINHA");
+        oracle::setSchemas({QStringLiteral("NUVRA")});
+        QCOMPARE(oracle::rewrite(sql).sql, sql);
+        oracle::setSchemas(kSchemas);
+        QCOMPARE(oracle::rewrite(sql).sql, QStringLiteral("SELECT * FROM NUVRA_VEN__LINHA"));
+        oracle::setSchemas({});
+        QCOMPARE(oracle::rewrite(sql).sql, sql);
+        QVERIFY(!oracle::isSchema(QStringLiteral("nuvra")));
     }
 
     void rewrite_data()
@@ -180,13 +199,13 @@ private slots:
         QTest::newRow("concatenation") << "SELECT A || ' ' || B X FROM T"
                                        << "SELECT ORA_CONCAT(A, ' ', B) X FROM T";
         QTest::newRow("division") << "SELECT SUM(P) / COUNT(P) M FROM T"
-                                  << "SELECT ORA_DIV(SUM(P), COUNT(P)) M FROM T";
+                                  << "SELECT ORA_DIV(ORA_SUM(P), COUNT(P)) M FROM T";
         QTest::newRow("ascending terms get NULLS LAST")
             << "SELECT A FROM T ORDER BY A, B DESC, C ASC, D NULLS FIRST"
             << "SELECT A FROM T ORDER BY A NULLS LAST, B DESC NULLS FIRST, C ASC NULLS LAST, D NULLS FIRST";
         QTest::newRow("window ORDER BY")
             << "SELECT SUM(X) OVER (PARTITION BY A ORDER BY B) S FROM T"
-            << "SELECT SUM(X) OVER (PARTITION BY A ORDER BY B NULLS LAST) S FROM T";
+            << "SELECT ORA_SUM(X) OVER (PARTITION BY A ORDER BY B NULLS LAST) S FROM T";
         QTest::newRow("ORDER BY before a switched-off block")
             << "SELECT A FROM T ORDER BY TMP.A /*P_X(R) ORDER BY B P_X(R)*/"
             << "SELECT A FROM T ORDER BY TMP.A NULLS LAST /*P_X(R) ORDER BY B P_X(R)*/";

@@ -265,6 +265,38 @@ private slots:
         QCOMPARE(q.value("X").toDateTime(), expected);
     }
 
+    // What a text's columns are is learnt per connection: the same text on
+    // another database (whose handle may take the freed address) reads that
+    // database's types, and each connection keeps its own.
+    void dateColumnsKeptPerConnection()
+    {
+        const QString sql = QStringLiteral("SELECT NVL(T.D, T.E) X FROM T");
+        const auto valueOn = [&](const char *schema) {
+            sqlite3 *h = nullptr;
+            if (sqlite3_open(":memory:", &h) != SQLITE_OK)
+                return QVariant();
+            sqlite3_exec(h, schema, nullptr, nullptr, nullptr);
+            sqlite3_exec(h, "INSERT INTO T VALUES (45366.5, 45000)", nullptr, nullptr, nullptr);
+            QVariant v;
+            {
+                Database db;
+                db.attach(h);
+                Query q(db);
+                q.setSqlText(sql);
+                q.open();
+                v = q.value("X");
+            }
+            sqlite3_close(h);
+            return v;
+        };
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(valueOn("CREATE TABLE T (D DATE, E DATE)").typeId(), QMetaType::QDateTime);
+            const QVariant number = valueOn("CREATE TABLE T (D REAL, E REAL)");
+            QCOMPARE(number.typeId(), QMetaType::Double);
+            QCOMPARE(number.toDouble(), 45366.5);
+        }
+    }
+
     void closedQueryRefusesFields()
     {
         Query q(*m_db);

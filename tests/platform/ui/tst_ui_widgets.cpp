@@ -72,7 +72,8 @@ private slots:
         win.b->setFocus(Qt::TabFocusReason);
         ErrorGuard::setHandler(nullptr);
         QCOMPARE(seen, QStringLiteral("ORA-01722: invalid number"));
-        QVERIFY(win.b->hasFocus());
+        // The field that failed keeps the focus, to be corrected.
+        QTRY_VERIFY(win.a->hasFocus());
     }
 
     void focusBackFromAnExitHandlerUndoesTheMove()
@@ -98,21 +99,59 @@ private slots:
         QVERIFY(!FocusExit::inExitHandler());
     }
 
+    // Leaving a control tells whether its exit handler took the value.
+    void leaveTellsWhetherTheValueWasTaken_data()
+    {
+        QTest::addColumn<QString>("handler");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("no handler") << "" << true;
+        QTest::newRow("handler passes") << "pass" << true;
+        QTest::newRow("handler fails") << "throw" << false;
+        QTest::newRow("handler shows a message") << "message" << false;
+        QTest::newRow("handler keeps the focus") << "focus" << false;
+    }
+    void leaveTellsWhetherTheValueWasTaken()
+    {
+        QFETCH(QString, handler);
+        QFETCH(bool, taken);
+        Window win;
+        MessageRecorder rec;
+        QVERIFY(QTest::qWaitForWindowActive(&win.w));
+        ErrorGuard::setHandler([](std::exception_ptr, QWidget *) {});
+        if (!handler.isEmpty())
+            FocusExit::onExit(win.a, [&] {
+                if (handler == QLatin1String("throw"))
+                    throw std::runtime_error("bad value");
+                if (handler == QLatin1String("message"))
+                    Messages::warning(win.a, QStringLiteral("Campo inválido"));
+                if (handler == QLatin1String("focus"))
+                    FocusExit::setFocus(win.a);
+            });
+        win.a->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(FocusExit::leave(win.a), taken);
+        QVERIFY(!win.a->hasFocus());
+        // A later leaving that passes is not marked by the former refusal.
+        if (handler != QLatin1String("focus")) {
+            win.b->setFocus(Qt::OtherFocusReason);
+            QVERIFY(FocusExit::leave(win.b));
+        }
+        ErrorGuard::setHandler(nullptr);
+    }
+
     void dateEditStartsEmptyAndTakesTypedDates_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QDate>("expected");
         QTest::newRow("valid") << "01052024" << QDate(2024, 5, 1);
         QTest::newRow("leap day") << "29022024" << QDate(2024, 2, 29);
-        // Not a date: the field goes back to what it held (empty here).
-        QTest::newRow("31 of February") << "31022023" << QDate();
-        QTest::newRow("incomplete") << "0105" << QDate();
+        QTest::newRow("nothing typed") << "" << QDate();
     }
     void dateEditStartsEmptyAndTakesTypedDates()
     {
         QFETCH(QString, typed);
         QFETCH(QDate, expected);
         Window win;
+        MessageRecorder rec;
         auto *d = new DateEdit(&win.w);
         win.w.layout()->addWidget(d);
         QVERIFY(QTest::qWaitForWindowActive(&win.w));
@@ -124,21 +163,43 @@ private slots:
         win.a->setFocus(Qt::TabFocusReason);
         QCOMPARE(d->date(), expected);
         QCOMPARE(d->isEmpty(), !expected.isValid());
+        QCOMPARE(rec.texts(), QStringList());
+        QVERIFY(win.a->hasFocus());
     }
 
-    void dateEditKeepsTheLastValidDateOnBadInput()
+    // A text that is no date is refused on leaving: the user is told, the
+    // text and the focus stay, and the field keeps its last valid date.
+    void dateEditRefusesAnImpossibleDate_data()
     {
+        QTest::addColumn<QDate>("before");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("31 of February") << QDate() << "31022023" << "31/02/2023";
+        QTest::newRow("incomplete") << QDate() << "0105" << "01/05/____";
+        QTest::newRow("month 13 over a date") << QDate(2024, 5, 10) << "01132024" << "01/13/2024";
+    }
+    void dateEditRefusesAnImpossibleDate()
+    {
+        QFETCH(QDate, before);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
         Window win;
+        MessageRecorder rec;
         auto *d = new DateEdit(&win.w);
         win.w.layout()->addWidget(d);
         QVERIFY(QTest::qWaitForWindowActive(&win.w));
-        d->setDate(QDate(2024, 5, 10));
-        QCOMPARE(d->text(), QStringLiteral("10/05/2024"));
+        d->setDate(before);
         d->setFocus(Qt::OtherFocusReason);
         d->selectAll();
-        QTest::keyClicks(d, "99");
+        QTest::keyClicks(d, typed);
         win.a->setFocus(Qt::TabFocusReason);
-        QCOMPARE(d->date(), QDate(2024, 5, 10));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Data inválida: ") + shown});
+        QTRY_VERIFY(d->hasFocus());
+        QCOMPARE(d->displayText(), shown);
+        QCOMPARE(d->date(), before);
+        // The window losing the activation is no leaving: no second message.
+        win.a->setFocus(Qt::ActiveWindowFocusReason);
+        QCOMPARE(rec.texts().size(), 1);
         d->clearDate();
         QVERIFY(d->isEmpty());
         QCOMPARE(d->date(), QDate());

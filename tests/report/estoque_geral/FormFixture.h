@@ -4,6 +4,7 @@
 // controls read, with codes chosen so that found and not-found cases differ.
 
 #include "platform/db/Database.h"
+#include "support/HostSchemas.h"
 
 #include <QString>
 #include <sqlite3.h>
@@ -14,6 +15,7 @@ class FormFixture
 public:
     FormFixture()
     {
+        useHostSchemas();
         if (sqlite3_open(":memory:", &handle) != SQLITE_OK)
             throw std::runtime_error("cannot open the fixture database");
         exec(R"(

@@ -420,8 +420,9 @@ private slots:
         QCOMPARE(textOf(form.get(), "Label8"), QStringLiteral("CONTRA FILE CONGELADO"));
         typeAndLeave("EdtProduto", "2001");   // line 20's product
         QCOMPARE(rec.texts(), QStringList{"Produto não encontrado para esta linha ou não cadastrado no sistema!"});
+        // The code goes back to all products, and its name follows.
         QCOMPARE(textOf(form.get(), "EdtProduto"), QStringLiteral("0"));
-        QCOMPARE(textOf(form.get(), "Label8"), QStringLiteral("CONTRA FILE CONGELADO"));   // kept until left again
+        QCOMPARE(textOf(form.get(), "Label8"), QStringLiteral("<Todos>"));
         QTRY_VERIFY(child(form.get(), "EdtProduto")->hasFocus());
         // The field the Tab went to saw no exit: no second message.
         QCOMPARE(rec.texts().size(), 1);
@@ -447,7 +448,7 @@ private slots:
         camara->setText("1-2");   // pasted: the key filter does not see it
         camara->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(camara, Qt::Key_Tab);
-        QCOMPARE(errors, QStringList{"'1-2' is not a valid integer value"});
+        QCOMPARE(errors, QStringList{"Câmara: '1-2' não é um número."});
         QCOMPARE(camara->text(), QStringLiteral("1-2"));
     }
 

@@ -1,4 +1,5 @@
 #include "platform/db/oracle/Builtins.h"
+#include "platform/db/oracle/Sum.h"
 
 #include "platform/db/oracle/NativeForms.h"
 #include "platform/db/oracle/NumberText.h"
@@ -602,7 +603,7 @@ int registerBuiltins(sqlite3 *db)
         if (rc != SQLITE_OK)
             return rc;
     }
-    return SQLITE_OK;
+    return registerSum(db);
 }
 
 } // namespace oracle::detail

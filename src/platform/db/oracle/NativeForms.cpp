@@ -26,7 +26,7 @@ const Name kNames[] = {
     {"DECODE", 0, -1}, {"NVL", 2, 2},   {"NVL2", 3, 3},  {"TO_NUMBER", 1, 1}, {"TO_CHAR", 1, 2},
     {"TO_DATE", 1, 2}, {"TRUNC", 1, 2}, {"SUBSTR", 2, 3}, {"LPAD", 2, 3},     {"RPAD", 2, 3},
     {"TRIM", 1, 1},    {"LTRIM", 1, 1}, {"RTRIM", 1, 1},  {"UPPER", 1, 1},    {"LOWER", 1, 1},
-    {"LENGTH", 1, 1},
+    {"LENGTH", 1, 1},    {"SUM", 1, 1},
 };
 
 const Name *findName(const QString &name, int argCount)

@@ -8,6 +8,25 @@
 
 namespace oracle::text {
 
+namespace
+{
+// True when the double is exactly a 16-digit decimal ending in 5: its exact
+// expansion (glibc prints every digit asked for) stops there.
+bool isHalfway15(double value)
+{
+    char exact[80];
+    std::snprintf(exact, sizeof exact, "%.45e", value);
+    const char *mantissa = exact + (exact[0] == '-' ? 1 : 0);
+    // d.ddddddddddddddd5000...: digit 16 is mantissa[16] (after "d.").
+    if (mantissa[16] != '5')
+        return false;
+    for (const char *c = mantissa + 17; *c && *c != 'e'; ++c)
+        if (*c != '0')
+            return false;
+    return true;
+}
+}
+
 QString plainNumber(double value)
 {
     if (std::isnan(value))
@@ -17,8 +36,12 @@ QString plainNumber(double value)
     if (value == 0)
         return QStringLiteral("0");
     // 15 significant digits, as the number shows in the report tools: binary
-    // artefacts such as 0.1 + 0.2 = 0.30000000000000004 read "0.3".
+    // artefacts such as 0.1 + 0.2 = 0.30000000000000004 read "0.3". A value
+    // exactly halfway between two 15-digit numbers rounds away from zero
+    // (printf would round it to even).
     char digits[64];
+    if (isHalfway15(value))
+        value = std::nextafter(value, value > 0 ? HUGE_VAL : -HUGE_VAL);
     std::snprintf(digits, sizeof digits, "%.15g", value);
     const double rounded = std::strtod(digits, nullptr);
     char buf[400];

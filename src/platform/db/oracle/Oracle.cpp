@@ -4,8 +4,10 @@
 #include "platform/db/SqliteCheck.h"
 #include "platform/db/oracle/Builtins.h"
 #include "platform/db/oracle/NumberText.h"
+#include "platform/db/oracle/Rewrite.h"
 
 #include <QDir>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTimeZone>
@@ -28,11 +30,12 @@ struct ConnectionState
     QDateTime clock;        // invalid: the real clock
     QString user;
     bool userSet = false;
+    QHash<QByteArray, QList<bool>> dateColumns;   // per statement text
 };
 
 // Pointer type of the slot that the marker fills; the version in the name
 // keeps copies with another layout of ConnectionState apart.
-constexpr const char *kSlotType = "est03.oracle.connection-state.1";
+constexpr const char *kSlotType = "est03.oracle.connection-state.2";
 
 void destroyState(void *p)
 {
@@ -146,6 +149,30 @@ QString user(sqlite3 *db)
     return login.toUpper();
 }
 
+bool knownDateColumns(sqlite3 *db, const QByteArray &sql, QList<bool> *flags)
+{
+    ConnectionState *s = stateOf(db);
+    if (!s)
+        return false;
+    QMutexLocker lock(&s->mutex);
+    const auto it = s->dateColumns.constFind(sql);
+    if (it == s->dateColumns.constEnd())
+        return false;
+    *flags = it.value();
+    return true;
+}
+
+void keepDateColumns(sqlite3 *db, const QByteArray &sql, const QList<bool> &flags)
+{
+    ConnectionState *s = stateOf(db);
+    if (!s)
+        return;
+    QMutexLocker lock(&s->mutex);
+    if (s->dateColumns.size() > 512)
+        s->dateColumns.clear();
+    s->dateColumns.insert(sql, flags);
+}
+
 double toDayCount(const QDate &date)
 {
     return double(kEpoch.daysTo(date));
@@ -188,18 +215,57 @@ QDateTime fromDayCount(double days)
     return slot.value;
 }
 
-const QStringList &schemas()
+namespace
 {
-    static const QStringList list = {
-        QStringLiteral("NUVRA"),     QStringLiteral("NUVRA_FIS"), QStringLiteral("NUVRA_MAT"),
-        QStringLiteral("NUVRA_VEN"), QStringLiteral("NUVRA_PCP"), QStringLiteral("NUVRA_PEC"),
-    };
+struct SchemaList
+{
+    QMutex mutex;
+    QStringList names;   // upper case
+    int generation = 0;
+};
+
+SchemaList &schemaList()
+{
+    static SchemaList list;
     return list;
+}
+}
+
+void setSchemas(const QStringList &names)
+{
+    QStringList upper;
+    for (const QString &n : names)
+        upper << n.toUpper();
+    SchemaList &l = schemaList();
+    QMutexLocker lock(&l.mutex);
+    if (l.names == upper)
+        return;
+    l.names = upper;
+    ++l.generation;
+}
+
+QStringList schemas()
+{
+    SchemaList &l = schemaList();
+    QMutexLocker lock(&l.mutex);
+    return l.names;
+}
+
+int detail::schemasGeneration()
+{
+    SchemaList &l = schemaList();
+    QMutexLocker lock(&l.mutex);
+    return l.generation;
 }
 
 bool isSchema(const QString &name)
 {
-    return schemas().contains(name, Qt::CaseInsensitive);
+    SchemaList &l = schemaList();
+    QMutexLocker lock(&l.mutex);
+    for (const QString &n : std::as_const(l.names))
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 QString flattenName(const QString &dottedName)

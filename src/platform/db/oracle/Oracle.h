@@ -34,15 +34,15 @@ struct sqlite3;
 // operator "(+)" is refused: write LEFT JOIN ... ON.
 //
 // Host objects: a schema-qualified name is flattened by joining its parts with
-// a double underscore when the first part is one of the host schemas (NUVRA,
-// NUVRA_FIS, NUVRA_MAT, NUVRA_VEN, NUVRA_PCP, NUVRA_PEC; any case):
-//   NUVRA.V_POSICAO_ETIQUETA          -> table/view  NUVRA__V_POSICAO_ETIQUETA
-//   NUVRA_VEN.LINHA                   -> table       NUVRA_VEN__LINHA
-//   NUVRA_PCP.NUMERO_REFERENCIA_CLIENTE(x) -> function NUVRA_PCP__NUMERO_REFERENCIA_CLIENTE(x)
-//   NUVRA.PKG_NUVRA.GET_EMPRESA       -> call        NUVRA__PKG_NUVRA__GET_EMPRESA()
+// a double underscore when the first part is one of the schemas the program
+// registered with setSchemas() (any case). With schemas SHOP and SHOP_SALES:
+//   SHOP.V_STOCK                      -> table/view  SHOP__V_STOCK
+//   SHOP_SALES.LINE                   -> table       SHOP_SALES__LINE
+//   SHOP_SALES.ORDER_REFERENCE(x)     -> function    SHOP_SALES__ORDER_REFERENCE(x)
+//   SHOP.PKG_SHOP.GET_COMPANY         -> call        SHOP__PKG_SHOP__GET_COMPANY()
 //     (a three-part name is always a function call; without parentheses it is a
 //      call with no arguments)
-//   BEGIN NUVRA.SET_NLS_PARAMETERS; END; -> SELECT NUVRA__SET_NLS_PARAMETERS()
+//   BEGIN SHOP.SET_NLS_PARAMETERS; END; -> SELECT SHOP__SET_NLS_PARAMETERS()
 // Any other dotted name (V.CODIGO, TMP.PESO) is alias.column and stays as written.
 // The host creates its tables and registers its packages (as SQLite functions)
 // under these flattened names; "SET ROLE r IDENTIFIED BY p" calls the host's
@@ -65,6 +65,13 @@ QDateTime sysdate(sqlite3 *db);
 void setUser(sqlite3 *db, const QString &user);
 QString user(sqlite3 *db);
 
+// What DateColumns learnt of a statement text on this connection, kept with
+// the connection's settings and freed when it closes (a report opens the
+// same detail statement once per group). Nothing is kept on a connection
+// without the dialect.
+bool knownDateColumns(sqlite3 *db, const QByteArray &sql, QList<bool> *flags);
+void keepDateColumns(sqlite3 *db, const QByteArray &sql, const QList<bool> &flags);
+
 // Dates are REAL day counts since 1899-12-30 00:00, the time of day being the
 // fraction (wall-clock time, no time zone conversion).
 double toDayCount(const QDateTime &dateTime);
@@ -72,10 +79,13 @@ double toDayCount(const QDate &date);
 // Invalid for a non-finite count; rounds to the millisecond.
 QDateTime fromDayCount(double days);
 
-// The host schemas whose qualified names are flattened.
-const QStringList &schemas();
+// The schemas whose qualified names are flattened: the program names them
+// (the dialect knows no database of its own). None until set; setting them
+// forgets every rewrite made before.
+void setSchemas(const QStringList &names);
+QStringList schemas();
 bool isSchema(const QString &name);
-// "NUVRA.PKG_NUVRA.GET_EMPRESA" -> "NUVRA__PKG_NUVRA__GET_EMPRESA"; names
+// "SHOP.PKG_SHOP.GET_COMPANY" -> "SHOP__PKG_SHOP__GET_COMPANY"; names
 // whose first part is not a host schema come back unchanged.
 QString flattenName(const QString &dottedName);
 
@@ -104,6 +114,11 @@ struct Rewritten
 // properly terminated"), a NUL character ("ORA-00911: invalid character") or
 // the old outer-join operator "(+)".
 Rewritten rewrite(const QString &sql);
+
+// The statements of a text, in order: split at each ';' outside literals,
+// comments and parentheses; an anonymous block (BEGIN ... END;) is one
+// statement. Blank pieces are dropped. Throws DatabaseError as rewrite().
+QStringList statements(const QString &sql);
 
 // Oracle's implicit number-to-text conversion: 2 -> "2", 3.5 -> "3.5",
 // 0.25 -> ".25", -0.25 -> "-.25".

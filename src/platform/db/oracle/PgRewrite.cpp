@@ -600,9 +600,14 @@ Rewritten rewrite(const QString &sql, const ValueKinds &kinds)
 {
     static QMutex mutex;
     static QHash<QString, Rewritten> cache;
+    static int generation = 0;
     const QString key = sql + QChar(0x1f) + QString::fromLatin1(kinds);
     {
         QMutexLocker lock(&mutex);
+        if (generation != oracle::detail::schemasGeneration()) {
+            generation = oracle::detail::schemasGeneration();
+            cache.clear();
+        }
         const auto it = cache.constFind(key);
         if (it != cache.constEnd())
             return it.value();

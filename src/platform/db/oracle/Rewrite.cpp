@@ -217,15 +217,15 @@ size_t parsePrimary(const Toks &L, size_t i)
             j += 2;
         // A call: the argument group was collapsed into one Expr token whose
         // text starts with "(".
-        if (j < n && L[j].type == T::Expr && L[j].text.startsWith(u'(')) {
+        if (j < n && L[j].type == T::Expr && L[j].text.startsWith(u'('))
             ++j;
-            if (j + 1 < n && isWord(L[j], "FILTER") && L[j + 1].type == T::Expr)
-                j += 2;
-            if (j + 1 < n && isWord(L[j], "OVER")
-                && (L[j + 1].type == T::Expr || L[j + 1].type == T::Ident))
-                j += 2;
-        }
     }
+    // An aggregate's FILTER and OVER clauses, also after a builtin already
+    // rewritten into one token (SUM(x) OVER (...) is ORA_SUM(x) by now).
+    if (j + 1 < n && isWord(L[j], "FILTER") && L[j + 1].type == T::Expr)
+        j += 2;
+    if (j + 1 < n && isWord(L[j], "OVER") && (L[j + 1].type == T::Expr || L[j + 1].type == T::Ident))
+        j += 2;
     if (j + 1 < n && isWord(L[j], "COLLATE"))
         j += 2;
     return j;
@@ -690,14 +690,49 @@ std::vector<Token> tokenizeStatement(const QString &sql)
 
 } // namespace detail
 
+QStringList statements(const QString &sql)
+{
+    const detail::Toks toks = detail::tokenize(sql);
+    const auto isBlockStart = [&toks] {
+        return toks.size() > 2 && detail::isWord(toks[0], "BEGIN") && !detail::isWord(toks[1], "TRANSACTION")
+            && !detail::isWord(toks[1], "DEFERRED") && !detail::isWord(toks[1], "IMMEDIATE")
+            && !detail::isWord(toks[1], "EXCLUSIVE") && !detail::isOp(toks[1], ";");
+    };
+    if (isBlockStart())
+        return {sql.trimmed()};
+    QStringList out;
+    size_t from = 0;
+    int depth = 0;
+    for (size_t i = 0; i < toks.size(); ++i) {
+        const detail::Tok &t = toks[i];
+        if (detail::isOp(t, "("))
+            ++depth;
+        else if (detail::isOp(t, ")"))
+            --depth;
+        if ((depth <= 0 && detail::isOp(t, ";")) || t.type == detail::T::Eof) {
+            const QString piece = detail::textOf(toks, from, i).trimmed();
+            if (!piece.isEmpty())
+                out << piece;
+            from = i + 1;
+        }
+    }
+    return out;
+}
+
 Rewritten rewrite(const QString &sql)
 {
     static QMutex mutex;
     // One cache per choice of forms: the tests switch between them.
     static QHash<QString, Rewritten> caches[2];
+    static int generation = 0;
     QHash<QString, Rewritten> &cache = caches[detail::nativeForms() ? 1 : 0];
     {
         QMutexLocker lock(&mutex);
+        if (generation != detail::schemasGeneration()) {
+            generation = detail::schemasGeneration();
+            caches[0].clear();
+            caches[1].clear();
+        }
         const auto it = cache.constFind(sql);
         if (it != cache.constEnd())
             return it.value();

@@ -28,6 +28,10 @@ namespace oracle::detail {
 
 Rewritten rewriteUncached(const QString &sql);
 
+// Counts the changes of the schema list: a rewrite cached under an older
+// count flattened other names.
+int schemasGeneration();
+
 // The tokens of a statement as the rewrite reads them, for the rewrites of
 // other engines: lead is the blanks and comments before the token; the last
 // token is End (its lead holds the trailing trivia). Throws DatabaseError

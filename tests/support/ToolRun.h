@@ -1,0 +1,60 @@
+#pragma once
+
+// The project's programs run as a user runs them from a shell, and their
+// outputs read back with real readers (pdftotext), for the end-to-end tests.
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+namespace tool_run
+{
+struct Result
+{
+    int status = -1;       // -1: crashed, or did not end within the guard
+    QString out;
+    QString err;
+};
+
+// A program of the build (EST03_BIN_DIR), with the given environment; a
+// generous guard so that a hang fails the test instead of holding CI.
+inline Result run(const QString &tool, const QStringList &args,
+                  const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), int guardMs = 300000)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("EST03_BIN_DIR") + QLatin1Char('/') + tool, args);
+    Result r;
+    if (!p.waitForFinished(guardMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("did not end within %1 s").arg(guardMs / 1000);
+        return r;
+    }
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+inline QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The text of a PDF as pdftotext reads it (layout kept when asked).
+inline QString pdfText(const QString &pdf, bool layout = false)
+{
+    QProcess p;
+    QStringList args;
+    if (layout)
+        args << QStringLiteral("-layout");
+    args << pdf << QStringLiteral("-");
+    p.start(QStringLiteral("pdftotext"), args);
+    if (!p.waitForFinished(60000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+}
