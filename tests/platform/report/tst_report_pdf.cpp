@@ -1,4 +1,4 @@
-#include "support/PdfText.h"
+#include "support/ToolRun.h"
 
 #include "platform/report/DataPipeline.h"
 #include "platform/report/PageRenderer.h"
@@ -45,7 +45,7 @@ report tst pipeline=main paper=Carta
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
     PageRenderer::print(*model, printer, 1, 1);   // the second page only
-    const QString text = pdfText(printer.outputFileName());
+    const QString text = tool_run::pdfText(printer.outputFileName(), true);
     QCOMPARE(text.count(QChar(u'\f')), 1);
     QVERIFY(text.contains(QStringLiteral("Página 2 de 3")));
     QVERIFY(text.contains(QStringLiteral("Linha 27")) && text.contains(QStringLiteral("Linha 52")));
@@ -105,7 +105,7 @@ report tst pipeline=main
     while (g.advance(0)) {
     }
     QVERIFY(write(&error));
-    const QString text = pdfText(file);
+    const QString text = tool_run::pdfText(file, true);
     QCOMPARE(text.count(QStringLiteral(" de 4")), 4);
     QVERIFY(!text.contains(u'?'));
     QVERIFY(text.contains(QStringLiteral("5.050")));   // 1 + 2 + ... + 100

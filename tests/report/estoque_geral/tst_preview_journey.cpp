@@ -5,8 +5,8 @@
 // back holds the whole report: every page with the page count, no "?", and
 // the grand total that est03-report prints for the same choices.
 
-#include "support/PdfText.h"
 #include "support/PrintDialogActor.h"
+#include "support/ToolRun.h"
 #include "support/Widgets.h"
 
 #include "host/DemoData.h"
@@ -24,7 +24,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,8 +37,6 @@
 
 namespace
 {
-QString bin(const char *tool) { return qEnvironmentVariable("EST03_BIN_DIR") + QLatin1Char('/') + QLatin1String(tool); }
-
 // The line of the grand total on a report's last page.
 QString grandTotal(const QString &page)
 {
@@ -147,12 +144,11 @@ private slots:
         DemoData::generateFile(m_db, o);
         // The same report whole, from the tool, to compare with.
         const QString pdf = m_dir.filePath(QStringLiteral("tool.pdf"));
-        QProcess tool;
-        tool.start(bin("est03-report"), {QStringLiteral("--db"), m_db, QStringLiteral("--quebra"), QStringLiteral("4"),
-                                         QStringLiteral("--layout"), QStringLiteral("analitico"), QStringLiteral("--pdf"), pdf});
-        QVERIFY(tool.waitForFinished(120000));
-        QVERIFY2(tool.exitCode() == 0, qPrintable(QString::fromUtf8(tool.readAllStandardError())));
-        m_toolPages = pdfPages(pdf);
+        const tool_run::Result tool = tool_run::run(QStringLiteral("est03-report"),
+                                                    {QStringLiteral("--db"), m_db, QStringLiteral("--quebra"), QStringLiteral("4"),
+                                                     QStringLiteral("--layout"), QStringLiteral("analitico"), QStringLiteral("--pdf"), pdf});
+        QVERIFY2(tool.status == 0, qPrintable(tool.err));
+        m_toolPages = tool_run::pdfPages(pdf);
         QVERIFY(m_toolPages.size() > 20);
     }
 
@@ -211,7 +207,7 @@ private slots:
         QVERIFY2(steps.printStatus.startsWith(QStringLiteral("Gerando para imprimir...")), qPrintable(steps.printStatus));
         QVERIFY(steps.progressShownForPrint);
 
-        const QStringList pages = pdfPages(file);
+        const QStringList pages = tool_run::pdfPages(file);
         QCOMPARE(pages.size(), whole);
         for (int i = 0; i < whole; ++i)
             QVERIFY2(pages[i].contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(whole)), qPrintable(pages[i]));

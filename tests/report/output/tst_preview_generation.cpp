@@ -3,7 +3,7 @@
 // print that waits for the report to be whole.
 
 #include "PreviewFixture.h"
-#include "support/PdfText.h"
+#include "support/ToolRun.h"
 #include "support/PrintDialogActor.h"
 
 #include "platform/report/ViewerPanes.h"
@@ -210,7 +210,7 @@ void TestPreviewGeneration::printingLaysOutTheRestFirst()
     QTRY_VERIFY_WITH_TIMEOUT(actor.accepted(), 60000);
     QVERIFY(progressShown);
     QTRY_VERIFY(QFileInfo::exists(file));
-    const QStringList pages = pdfPages(file);
+    const QStringList pages = tool_run::pdfPages(file);
     QCOMPARE(pages.size(), 61);
     for (int i = 0; i < pages.size(); ++i)
         QVERIFY2(pages[i].contains(QStringLiteral("Página %1 de 61").arg(i + 1)), qPrintable(pages[i]));
