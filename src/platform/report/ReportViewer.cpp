@@ -388,9 +388,11 @@ void ReportViewer::completeGeneration()
             try {
                 printWhole();
             } catch (...) {
-                if (!m_onError)
-                    throw;
-                m_onError(std::current_exception());
+                // Nothing may leave a slot of the event loop.
+                if (m_onError)
+                    m_onError(std::current_exception());
+                else
+                    setStatus(QStringLiteral("Erro ao imprimir o relatório"));
             }
         });
     }

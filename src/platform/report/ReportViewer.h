@@ -6,7 +6,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QProgressBar;
 class QPushButton;

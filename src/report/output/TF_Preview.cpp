@@ -67,10 +67,10 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent), ui(std::make_unique<U
     connect(ui->ppViewer1, &report::ReportViewer::pageChanged, this, guard(&TF_Preview::ppViewer1PageChange));
     connect(ui->ppViewer1, &report::ReportViewer::statusChanged, this, guard(&TF_Preview::ppViewer1StatusChange));
     connect(ui->AdrockComboBox1, &QComboBox::activated, this, guard(&TF_Preview::AdrockComboBox1Change));
-    // The rest of the report is laid out in the background: its errors reach the error handler too.
     // A print the viewer cannot do is refused with its reason.
     connect(ui->ppViewer1, &report::ReportViewer::printRefused, this,
             [this](const QString &reason) { Messages::warning(this, reason); });
+    // The rest of the report is laid out in the background: its errors reach the error handler too.
     ui->ppViewer1->setErrorHandler([this](std::exception_ptr error) { ErrorGuard::run(this, [&] { std::rethrow_exception(error); }); });
 }
 
