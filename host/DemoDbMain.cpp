@@ -10,6 +10,7 @@
 #include "host/PgHostDatabase.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/PgConnection.h"
+#include "platform/db/Secrets.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -64,17 +65,18 @@ int main(int argc, char **argv)
         if (dbdetail::pg::isUri(parser.value(out))) {
             const DemoData::Summary s = PgHostDatabase::generateDemo(parser.value(out), options);
             std::printf("%s: %lld labels, %lld quarters, %lld plan items, %lld pre-labels in %.2f s\n",
-                        qPrintable(dbdetail::pg::redactedUri(parser.value(out))), s.labels, s.quarters, s.planItems,
+                        qPrintable(dbdetail::maskSecrets(parser.value(out))), s.labels, s.quarters, s.planItems,
                         s.preLabels, timer.elapsed() / 1000.0);
             return 0;
         }
         const DemoData::Summary s = DemoData::generateFile(parser.value(out), options);
         std::printf("%s: %lld labels, %lld quarters, %lld plan items, %lld pre-labels in %.2f s (%lld bytes)\n",
-                    qPrintable(parser.value(out)), s.labels, s.quarters, s.planItems, s.preLabels,
+                    qPrintable(dbdetail::maskSecrets(parser.value(out))), s.labels, s.quarters, s.planItems, s.preLabels,
                     timer.elapsed() / 1000.0, static_cast<long long>(QFileInfo(parser.value(out)).size()));
         return 0;
-    } catch (const DatabaseError &e) {
-        std::fprintf(stderr, "est03-demo-db: %s\n", qPrintable(e.message()));
+    } catch (const std::exception &e) {
+        // A DatabaseError or a file's error: either may name the --out text.
+        std::fprintf(stderr, "est03-demo-db: %s\n", qPrintable(dbdetail::maskSecrets(QString::fromUtf8(e.what()))));
         return 1;
     }
 }

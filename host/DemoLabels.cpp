@@ -112,6 +112,17 @@ void Generator::labels()
     std::map<std::pair<int, int>, int> separationLots;   // (company, day) -> lot
     std::map<int, int> lotSequence;                        // company -> last sequence
     int quarterId = 0, preLabel = 0;
+    // A hanging piece is itself a quarter of its carcass: its quarter row
+    // (label, carcass, band) is written after the boxes' quarters, so that
+    // those keep their numbers.
+    struct HangingQuarter
+    {
+        qint64 label;
+        int registro;
+        int band;
+        QVariant weight;
+    };
+    std::vector<HangingQuarter> hangingQuarters;
     const char *especies[] = {"PRD", "TRF", "DEV", "REC", "INV", "REP"};
 
     for (qint64 n = 1; n <= m_opt.labels; ++n) {
@@ -263,12 +274,14 @@ void Generator::labels()
         }
 
         // Slaughter: hanging pieces carry their carcass' nomenclature and class.
-        int nomenclature = 0, quality = 0;
+        int nomenclature = 0, quality = 0, hangingBand = 0, hangingRegistro = 0;
         if (g) {
             const Registro &rg = carcassFor(companyIndex, day);
             const bool band2 = m_rng.chance(0.5);
             nomenclature = band2 && rg.nomenclatureB ? rg.nomenclatureB : rg.nomenclatureA;
             quality = rg.quality;
+            hangingBand = band2 ? 2 : 1;
+            hangingRegistro = rg.id;
         }
 
         st.bind(1, n);
@@ -305,6 +318,9 @@ void Generator::labels()
         palletId ? st.bind(32, palletId) : st.bindNull(32);
         st.run();
         ++m_summary.labels;
+
+        if (g)
+            hangingQuarters.push_back({n, hangingRegistro, hangingBand, weight});
 
         // Tendal boxes: the quarters they were cut from, one band or both.
         if (!g && qstrcmp(p->klass, "CCO") == 0 && (forced == TendalBoxAddressedWithOrder || m_rng.chance(0.65))) {
@@ -350,6 +366,16 @@ void Generator::labels()
             autoSt.run();
             ++m_summary.preLabels;
         }
+    }
+
+    for (const HangingQuarter &h : hangingQuarters) {
+        quarter.bind(1, ++quarterId);
+        quarter.bind(2, h.label);
+        quarter.bind(3, h.registro);
+        quarter.bind(4, h.band);
+        quarter.bindOpt(5, h.weight);
+        quarter.run();
+        ++m_summary.quarters;
     }
 }
 

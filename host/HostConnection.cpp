@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/PgConnection.h"
+#include "platform/db/Secrets.h"
 #include "platform/db/oracle/Oracle.h"
 #include "platform/db/oracle/PgDialect.h"
 
@@ -30,7 +31,7 @@ sqlite3 *HostConnection::openFile(const QString &path, const Options &options)
     if (!QFileInfo(path).isFile()) {
         // Opening a missing file would create an empty database and hide a typo.
         if (!options.createIfMissing)
-            throw DatabaseError(QStringLiteral("No database file %1").arg(path));
+            throw DatabaseError(dbdetail::maskSecrets(QStringLiteral("No database file %1").arg(path)));
         DemoData::Options demo;
         demo.labels = options.labels;
         demo.seed = options.seed;
@@ -41,7 +42,7 @@ sqlite3 *HostConnection::openFile(const QString &path, const Options &options)
     if (rc != SQLITE_OK) {
         const QString m = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);
-        throw DatabaseError(QStringLiteral("Cannot open %1: %2").arg(path, m), rc);
+        throw DatabaseError(dbdetail::maskSecrets(QStringLiteral("Cannot open %1: %2").arg(path, m)), rc);
     }
     try {
         sqlite3_busy_timeout(db, options.busyTimeoutMs);
@@ -71,7 +72,7 @@ PGconn *HostConnection::openServer(const QString &uri, const Options &options)
 HostConnection::HostConnection(const QString &where, const Options &options)
 {
     if (dbdetail::pg::isUri(where)) {
-        m_name = dbdetail::pg::redactedUri(where);
+        m_name = dbdetail::maskSecrets(where);
         m_server = openServer(where, options);
     } else {
         m_name = QFileInfo(where).absoluteFilePath();

@@ -38,7 +38,7 @@ public:
     bool onServer() const { return m_server != nullptr; }
     sqlite3 *file() const { return m_file; }
     PGconn *server() const { return m_server; }
-    // The file's absolute path, or the URI without its password.
+    // The file's absolute path, or the URI with its secrets masked.
     QString name() const { return m_name; }
 
     // Database adopts the connection; it stays this object's.

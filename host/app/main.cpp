@@ -15,6 +15,7 @@
 #include "host/ToolStart.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/PgConnection.h"
+#include "platform/db/Secrets.h"
 #include "plugin/EST03.h"
 
 #include <QApplication>
@@ -43,7 +44,7 @@ QWidget *est03Window()
 
 int fail(const QString &message)
 {
-    std::fprintf(stderr, "est03-host: %s\n", qPrintable(message));
+    std::fprintf(stderr, "est03-host: %s\n", qPrintable(dbdetail::maskSecrets(message)));
     return 1;
 }
 
@@ -117,7 +118,7 @@ int main(int argc, char **argv)
     if (!ok)
         return fail(QStringLiteral("--seed takes a whole number >= 0"));
     const bool onServer = dbdetail::pg::isUri(parser.value(dbOpt));
-    params.serverName = onServer ? dbdetail::pg::redactedUri(parser.value(dbOpt))
+    params.serverName = onServer ? dbdetail::maskSecrets(parser.value(dbOpt))
                                  : QFileInfo(parser.value(dbOpt)).absoluteFilePath();
     params.userName = parser.value(userOpt).trimmed().toUpper();
     if (params.userName.isEmpty())

@@ -142,6 +142,23 @@ private slots:
             << "SELECT COUNT(*) FROM NUVRA_PEC__REGISTRO_ABATE R JOIN NUVRA_PEC__LOTE_ABATE L"
                " ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE WHERE R.DATA_ABATE <> L.DATA" << 0.0 << 0.0;
 
+        // Slaughter lots can be traced from the labels: a hanging piece is a
+        // quarter of its carcass (its nomenclature and class are the
+        // carcass's for that band); most Tendal boxes were cut from quarters.
+        QTest::newRow("hanging pieces without one quarter of their own")
+            << "SELECT COUNT(*) FROM L WHERE TIPO = 'G'"
+               " AND (SELECT COUNT(*) FROM NUVRA_PCP__QUARTEIO Q WHERE Q.ID_LOTE_ENTRADA = L.ID) <> 1" << 0.0 << 0.0;
+        QTest::newRow("hanging pieces unlike their quarter's carcass")
+            << "SELECT COUNT(*) FROM L JOIN NUVRA_PCP__QUARTEIO Q ON Q.ID_LOTE_ENTRADA = L.ID"
+               " JOIN NUVRA_PEC__REGISTRO_ABATE R ON R.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE"
+               " LEFT JOIN NUVRA_PEC__CARCACA_PESAGEM P ON P.ID_CARCACA_PESAGEM = R.ID_CARCACA_PESAGEM"
+               " WHERE L.TIPO = 'G' AND (L.ID_QUALIDADE_CARCACA IS NOT P.ID_QUALIDADE_CARCACA"
+               " OR L.ID_NOMENCLATURA_ABATE IS NOT CASE Q.BANDA WHEN 1 THEN R.ID_NOMENCLATURA_ABATE"
+               " ELSE COALESCE(R.ID_NOMENCLATURA_ABATE_B, R.ID_NOMENCLATURA_ABATE) END)" << 0.0 << 0.0;
+        QTest::newRow("Tendal boxes with a quarter")
+            << share("L WHERE TIPO = 'E' AND TIPO_CLASSIFICACAO = 'CCO'",
+                     "EXISTS (SELECT 1 FROM NUVRA_PCP__QUARTEIO Q WHERE Q.ID_LOTE_ENTRADA = L.ID)") << 0.55 << 0.75;
+
         // Products and orders.
         QTest::newRow("hanging products labelled as boxes")
             << "SELECT COUNT(*) FROM L JOIN NUVRA_VEN__PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"

@@ -3,10 +3,9 @@
 // What the journeys add to the statement fixture: a second warehouse of
 // company 1 (12) holding a copy of label 7 (FIGADO, 2157.72 kg, box 107) and
 // one of company 2 (13) holding a copy of label 16 (COSTELA, box 116); the
-// default warehouses of companies 1 (10) and 2 (20); two slaughter lots of
-// company 1 (26/06/2024 and 09/06/2024); mix 3 of PICANHA and FIGADO; the
-// fixture's user may see companies 1 and 2; the product register of the
-// fixture's five products.
+// default warehouses of companies 1 (10) and 2 (20); mix 3 of PICANHA and
+// FIGADO; the fixture's user may see companies 1 and 2; the product register
+// of the fixture's five products. (The slaughter lots are the fixture's.)
 
 #include "support/StatementFixture.h"
 
@@ -23,9 +22,6 @@ UPDATE COPIA SET CODIGO_ALMOXARIFADO = CASE ID WHEN 7 THEN 12 ELSE 13 END, ID = 
 UPDATE COPIA SET PESO = 2157.72 WHERE ID = 107;
 INSERT INTO NUVRA__V_POSICAO_ETIQUETA SELECT * FROM COPIA;
 DROP TABLE COPIA;
-INSERT INTO NUVRA_PEC__ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA) VALUES (1, 1);
-INSERT INTO NUVRA_PEC__LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, NUMERO_LOTE, DATA, SEQUENCIA) VALUES
-  (1, 1, 2401, 45469, 1), (2, 1, 2402, 45452, 2);
 INSERT INTO NUVRA_VEN__PRODUTO_MIX VALUES (3, 'MIX CHURRASCO');
 INSERT INTO NUVRA_VEN__PRODUTO_MIX_ITEM VALUES (3, 1001), (3, 1003);
 INSERT INTO NUVRA_VEN__PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, SEQUENCIAL_LINHA, ID_TIPO_CONSERVACAO) VALUES

@@ -239,13 +239,24 @@ INSERT INTO NUVRA_PCP__PRODUCAO_AUTOMATICA VALUES (8201, 8101, 1, NULL);
 INSERT INTO NUVRA_PEC__QUALIDADE_CARCACA VALUES (1, 'EXPORTACAO'), (2, 'NACIONAL'), (3, ' ');
 INSERT INTO NUVRA_PEC__LINHA_ABATE VALUES (1, 'LINHA A');
 INSERT INTO NUVRA_PEC__NOMENCLATURA_ABATE VALUES (1, 11, 'DIANTEIRO', 1), (2, 12, 'TRASEIRO', 1);
-INSERT INTO NUVRA_PEC__CARCACA_PESAGEM (ID_CARCACA_PESAGEM, ID_QUALIDADE_CARCACA) VALUES (1, 1), (2, 3);
+INSERT INTO NUVRA_PEC__CARCACA_PESAGEM (ID_CARCACA_PESAGEM, ID_QUALIDADE_CARCACA) VALUES (1, 1), (2, 3), (3, 2);
+-- Slaughter lots 2401 and 2402 of company 1 (26/06/2024, 09/06/2024) and a lot
+-- 2401 of company 2: lot numbers count per company.
+INSERT INTO NUVRA_PEC__ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA) VALUES (1, 1), (2, 2);
+INSERT INTO NUVRA_PEC__LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, NUMERO_LOTE, DATA, SEQUENCIA) VALUES
+  (1, 1, 2401, 45469, 1), (2, 1, 2402, 45452, 2), (3, 2, 2401, 45460, 1);
+-- Carcasses 1 and 3 of lot 2401, 2 and 5 of lot 2402, 4 of company 2's lot
+-- 2401; 3 is classified NACIONAL, 4 and 5 were never weighed nor named.
 INSERT INTO NUVRA_PEC__REGISTRO_ABATE (ID_REGISTRO_ABATE, ID_LOTE_ABATE, SEQUENCIA, ID_CARCACA_PESAGEM,
   ID_LINHA_ABATE, ID_LINHA_ABATE_B, ID_NOMENCLATURA_ABATE, ID_NOMENCLATURA_ABATE_B) VALUES
-  (1, 1, 1, 1, 1, NULL, 1, NULL), (2, 1, 2, 2, 1, NULL, 1, 2);
--- Box 6 is a band-1 quarter of carcass 1; box 15 holds quarters of both bands of carcass 2.
+  (1, 1, 1, 1, 1, NULL, 1, NULL), (2, 2, 1, 2, 1, NULL, 1, 2), (3, 1, 2, 3, 1, NULL, 1, NULL),
+  (4, 3, 1, NULL, NULL, NULL, NULL, NULL), (5, 2, 2, NULL, NULL, NULL, NULL, NULL);
+-- The quarter each label was cut from or is: box 6 a band-1 quarter of carcass
+-- 1; box 15 quarters of both bands of carcass 2; the hanging pieces 10 and 13
+-- quarters of carcass 3; box 1 of carcass 5; box 16 of carcass 4 (a lot of
+-- company 2, while the box is company 1's). Every other label has no quarter.
 INSERT INTO NUVRA_PCP__QUARTEIO (ID_QUARTEIO, ID_LOTE_ENTRADA, ID_REGISTRO_ABATE, BANDA) VALUES
-  (1, 6, 1, 1), (2, 15, 2, 1), (3, 15, 2, 2);
+  (1, 6, 1, 1), (2, 15, 2, 1), (3, 15, 2, 2), (4, 10, 3, 1), (5, 13, 3, 2), (6, 1, 5, 1), (7, 16, 4, 1);
 )SQL");
 
     const QVariant none;
@@ -283,7 +294,7 @@ INSERT INTO NUVRA_PCP__QUARTEIO (ID_QUARTEIO, ID_LOTE_ENTRADA, ID_REGISTRO_ABATE
     { Label l{14, 3, none, 6.0}; l.warehouse = 20; add(l); }
     // P2 Tendal box with quarters of both bands, chamber 1 address 6, no pallet.
     { Label l{15, 2, 1, 25.0}; l.address = 502; add(l); }
-    // P2 Tendal box of no quarter (no carcass weighing), unaddressed.
+    // P2 Tendal box of a carcass never weighed nor named, unaddressed.
     add(Label{16, 2, none, 35.0});
     // P4 in the warehouse of company 123.
     { Label l{17, 4, none, 8.0}; l.warehouse = 30; add(l); }

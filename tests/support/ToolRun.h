@@ -1,12 +1,17 @@
 #pragma once
 
-// The project's programs run as a user runs them from a shell, and their
-// outputs read back with real readers (pdftotext), for the end-to-end tests.
+// The project's programs run as a user runs them from a shell, optionally
+// under a file-size or memory limit, and their outputs read back with real
+// readers (pdftotext), for the end-to-end tests.
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+
+#include <functional>
 
 namespace tool_run
 {
@@ -17,16 +22,74 @@ struct Result
     QString err;
 };
 
-// A program of the build (EST03_BIN_DIR), with the given environment; a
-// generous guard so that a hang fails the test instead of holding CI.
+// Limits of the system set by the shell just before the program starts
+// (`ulimit -f`, `ulimit -v`); 0: none.
+struct Limits
+{
+    int fileSizeKb = 0;   // RLIMIT_FSIZE
+    int memoryKb = 0;     // RLIMIT_AS
+};
+
+// A program of the build (EST03_BIN_DIR), with the given limits and
+// environment; a generous guard so that a hang fails the test instead of
+// holding CI.
+inline Result run(const QString &tool, const QStringList &args, const Limits &limits,
+                  const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), int guardMs = 300000)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    const QString program = qEnvironmentVariable("EST03_BIN_DIR") + QLatin1Char('/') + tool;
+    QStringList ulimits;
+    if (limits.fileSizeKb > 0)
+        ulimits << QStringLiteral("ulimit -f %1").arg(limits.fileSizeKb);
+    if (limits.memoryKb > 0)
+        ulimits << QStringLiteral("ulimit -v %1").arg(limits.memoryKb);
+    if (ulimits.isEmpty())
+        p.start(program, args);
+    else
+        p.start(QStringLiteral("bash"),
+                QStringList{QStringLiteral("-c"), ulimits.join(QStringLiteral(" && ")) + QStringLiteral(" && exec \"$0\" \"$@\""), program}
+                    + args);
+    Result r;
+    if (!p.waitForFinished(guardMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("did not end within %1 s").arg(guardMs / 1000);
+        return r;
+    }
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
 inline Result run(const QString &tool, const QStringList &args,
                   const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), int guardMs = 300000)
+{
+    return run(tool, args, Limits{}, env, guardMs);
+}
+
+// The same, serving this process's events while the program runs (so that a
+// server of the test accepts, or pointedly answers nothing); `started` runs
+// once the program is up.
+inline Result runServing(const QString &tool, const QStringList &args, const QProcessEnvironment &env, int guardMs,
+                         const std::function<void()> &started = {})
 {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(qEnvironmentVariable("EST03_BIN_DIR") + QLatin1Char('/') + tool, args);
     Result r;
-    if (!p.waitForFinished(guardMs)) {
+    if (!p.waitForStarted()) {
+        r.err = p.errorString();
+        return r;
+    }
+    if (started)
+        started();
+    for (QDeadlineTimer guard(guardMs); p.state() != QProcess::NotRunning && !guard.hasExpired();) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        p.waitForFinished(20);
+    }
+    if (p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished();
         r.err = QStringLiteral("did not end within %1 s").arg(guardMs / 1000);

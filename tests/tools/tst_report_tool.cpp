@@ -96,7 +96,7 @@ const QList<Case> &cases()
     const QString dflt = QStringLiteral("5:2 25:3 101:3 40:1 300:2");
     static const QList<Case> all = {
         {"no option: the default warehouse of the session company",
-         {}, dflt, {"10 - CAMARAS FRIAS", "Empresa: (0) - Todas"}, {}},
+         {}, dflt, {"10 - CAMARAS FRIAS", "Empresa: (0) - Todas"}, {"Lote Abate:"}},
         {"--almoxarifado 0: every warehouse",
          {"--almoxarifado", "0"}, "5:2 25:4 101:3 40:2 300:4", {"0 - <Todos>"}, {"10 - CAMARAS FRIAS"}},
         {"--almoxarifado 12",
@@ -127,8 +127,13 @@ const QList<Case> &cases()
          {"--sif", "200"}, "101:1", {"200"}, {}},
         {"--especie TRF",
          {"--especie", "TRF"}, "101:1", {"TRF"}, {}},
-        {"--lote 2401: written, read by no statement",
-         {"--lote", "2401"}, dflt, {}, {}},
+        // Traced through each label's quarter to company 1's lots: 2401 holds box
+        // 6 and the pieces 10 and 13, 2402 the boxes 1 and 15; box 16 comes from
+        // company 2's lot 2401 and every other label from no lot.
+        {"--lote 2401: the labels of company 1's lot 2401",
+         {"--lote", "2401"}, "5:2 25:1", {"Lote Abate: 2401"}, {}},
+        {"--lote 2401 --lote 2402",
+         {"--lote", "2401", "--lote", "2402"}, "5:2 25:2 101:1", {"Lote Abate: 2401, 2402"}, {}},
         {"--classes tendal,miudos",
          {"--classes", "tendal,miudos"}, "5:2 25:3 300:2", {}, {}},
         {"--data-base: the stock at 12/05/2026 00:00",
@@ -286,9 +291,9 @@ private slots:
     {
         const Result r = runTool(QStringLiteral("est03-sql"),
                                  {dbFile, QStringLiteral("SELECT lo.numero_lote, lo.data \"Data Abate\" "
-                                                         "FROM nuvra_pec.lote_abate lo ORDER BY 1")});
+                                                         "FROM nuvra_pec.lote_abate lo ORDER BY 1, 2")});
         QVERIFY2(r.status == 0, qPrintable(r.err));
-        QCOMPARE(r.out, QStringLiteral("NUMERO_LOTE\tData Abate\n2401\t26/06/2024\n2402\t09/06/2024\n"));
+        QCOMPARE(r.out, QStringLiteral("NUMERO_LOTE\tData Abate\n2401\t17/06/2024\n2401\t26/06/2024\n2402\t09/06/2024\n"));
     }
 
     // The PDF's numbers follow the regional settings; without any (C,

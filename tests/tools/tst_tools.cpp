@@ -162,6 +162,69 @@ private slots:
         QCOMPARE(m.captured(1), user);
     }
 
+    // A connection text with a password, in every form a user may give it
+    // (a raw '/' or '@' in it, another case, a misspelt scheme, the keyword
+    // form): no tool prints the password or any part of it, and those that
+    // name the connection name it masked. Nothing listens on port 1.
+    void secretsNeverPrinted_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("shown");
+        struct Form
+        {
+            const char *name;
+            QString text;
+            QString password;
+            QString masked;
+            bool aUri;
+        };
+        const QList<Form> forms = {
+            {"raw /", "postgresql://est03:Xq9/Zr@Wv7@127.0.0.1:1/est03", "Xq9/Zr@Wv7", "postgresql://est03:***@127.0.0.1:1/est03", true},
+            {"raw @", "postgresql://est03:Xq9@Zr7@127.0.0.1:1/est03", "Xq9@Zr7", "postgresql://est03:***@127.0.0.1:1/est03", true},
+            {"sslpassword", "postgresql://est03@127.0.0.1:1/est03?sslpassword=Xq9Zr7", "Xq9Zr7",
+             "postgresql://est03@127.0.0.1:1/est03?sslpassword=***", true},
+            {"Password", "postgresql://127.0.0.1:1/est03?Password=Xq9Zr7", "Xq9Zr7", "postgresql://127.0.0.1:1/est03?Password=***", true},
+            {"raw &", "postgresql://127.0.0.1:1/est03?password=Xq9&Zr7", "Xq9&Zr7", "postgresql://127.0.0.1:1/est03?password=***", true},
+            {"postgressql", "postgressql://est03:Xq9Zr7@127.0.0.1:1/est03", "Xq9Zr7", "postgressql://est03:***@127.0.0.1:1/est03", false},
+            {"POSTGRESQL", "POSTGRESQL://est03:Xq9Zr7@127.0.0.1:1/est03", "Xq9Zr7", "POSTGRESQL://est03:***@127.0.0.1:1/est03", false},
+            {"keyword", "host=127.0.0.1 port=1 password=Xq9Zr7", "Xq9Zr7", "host=127.0.0.1 port=1 password=***", false},
+        };
+        for (const char *tool : {"est03-report", "est03-sql", "est03-demo-db", "est03-host"}) {
+            const QString t = QLatin1String(tool);
+            for (const Form &f : forms) {
+                // The host and est03-demo-db take any other text for a file
+                // name and say only that it cannot be opened; the host would
+                // make a demo database of the keyword form and show it.
+                const bool named = f.aUri || t == u"est03-report" || t == u"est03-sql"
+                    || (t == u"est03-demo-db" && QLatin1String(f.name) == u"keyword");
+                if (t == u"est03-host" && QLatin1String(f.name) == u"keyword")
+                    continue;
+                QTest::addRow("%s, %s", tool, f.name) << t << f.text << f.password << (named ? f.masked : QString());
+            }
+        }
+    }
+    void secretsNeverPrinted()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QString, connection);
+        QFETCH(QString, password);
+        QFETCH(QString, shown);
+        const QStringList args = tool == u"est03-report" ? QStringList{"--db", connection, "--quebra", "0", "--csv", "out.csv"}
+            : tool == u"est03-sql"                         ? QStringList{"--db", connection, "SELECT 1 A FROM DUAL"}
+            : tool == u"est03-demo-db"                     ? QStringList{"--out", connection, "--labels", "10"}
+                                                           : QStringList{"--db", connection, "--labels", "10", "--screenshot", "x.png"};
+        const Run r = run(tool, args, {QStringLiteral("QT_QPA_PLATFORM=offscreen")});
+        const QString all = r.out + r.err;
+        QVERIFY2(!all.isEmpty(), "the tool said nothing");
+        static const QRegularExpression separators(QStringLiteral("[/@&]"));
+        for (const QString &piece : password.split(separators, Qt::SkipEmptyParts))
+            QVERIFY2(!all.contains(piece), qPrintable(all));
+        if (!shown.isEmpty())
+            QVERIFY2(all.contains(shown), qPrintable(all));
+    }
+
     // The runtime folder a tool makes for Qt goes with the tool.
     void nothingLeftInTheTemporaryFolder()
     {

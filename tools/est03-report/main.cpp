@@ -18,6 +18,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/PgConnection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Secrets.h"
 #include "platform/report/OutputFile.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/ReportGenerator.h"
@@ -52,6 +53,12 @@ std::function<void(int)> terminalProgress()
         std::fflush(stderr);
     };
 }
+
+// Every message leaves through here, with no secret of a connection text in it.
+void printMessage(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(dbdetail::maskSecrets(text)));
+}
 }
 
 using form_options::usage;
@@ -73,7 +80,7 @@ int main(int argc, char **argv)
     try {
         return runReport(app);
     } catch (const form_options::UsageError &e) {
-        std::fprintf(stderr, "est03-report: %s\n", qPrintable(e.message));
+        printMessage(QStringLiteral("est03-report: ") + e.message);
         return 2;
     }
 }
@@ -134,7 +141,7 @@ int runReport(const QApplication &app)
         options.user = user;
         host = std::make_unique<HostConnection>(p.value(oDb), options);
     } catch (const DatabaseError &e) {
-        std::fprintf(stderr, "est03-report: %s\n", qPrintable(e.message()));
+        printMessage(QStringLiteral("est03-report: ") + e.message());
         return 1;
     }
 
@@ -144,13 +151,13 @@ int runReport(const QApplication &app)
     // user correct the field, here the report would not be the one asked for.
     bool refused = false;
     Messages::setRecorder([&refused](const Messages::Record &r) {
-        std::fprintf(stderr, "%s\n", qPrintable(r.text));
+        printMessage(r.text);
         if (r.kind == Messages::Kind::Warning || r.kind == Messages::Kind::Error)
             refused = true;
         return QMessageBox::Ok;
     });
     ErrorGuard::setHandler([&refused](std::exception_ptr e, QWidget *) {
-        std::fprintf(stderr, "%s\n", qPrintable(ErrorGuard::messageOf(e)));
+        printMessage(ErrorGuard::messageOf(e));
         refused = true;
     });
     const auto release = qScopeGuard([] {
@@ -226,14 +233,14 @@ int runReport(const QApplication &app)
         if (refused || !out) {
             status = 1;
         } else if (!out->commit()) {
-            std::fprintf(stderr, "%s\n", qPrintable(out->errorString()));
+            printMessage(out->errorString());
             status = 1;
         }
     } catch (const DatabaseError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        printMessage(e.message());
         status = 1;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
+    } catch (const std::exception &) {
+        printMessage(ErrorGuard::messageOf(std::current_exception()));
         status = 1;
     }
     return status;

@@ -29,10 +29,12 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/PgConnection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Secrets.h"
 #include "platform/db/ValueText.h"
 #include "platform/db/oracle/NumberText.h"
 #include "platform/db/oracle/Oracle.h"
 #include "platform/db/oracle/PgDialect.h"
+#include "platform/system/SystemCause.h"
 #include "data/SqlSwitches.h"
 #include "host/DemoData.h"
 #include "host/HostConnection.h"
@@ -41,12 +43,15 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
 
 
+#include <csignal>
 #include <cstdio>
+#include <new>
 #include <optional>
 
 namespace {
@@ -69,9 +74,28 @@ struct Options
     bool script = false;    // run every statement of the text, not only the first
 };
 
+// Standard error, with no secret of a connection text in what it prints
+// (a URI among the arguments may come back in any message).
+class MaskedStderr : public QIODevice
+{
+public:
+    MaskedStderr() { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        const QByteArray text = dbdetail::maskSecrets(QString::fromUtf8(data, size)).toUtf8();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+        std::fflush(stderr);
+        return size;
+    }
+};
+
 QTextStream &err()
 {
-    static QTextStream s(stderr);
+    static MaskedStderr device;
+    static QTextStream s(&device);
     return s;
 }
 
@@ -301,6 +325,8 @@ int runStatement(const Options &o, const HostConnection &host)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Past a file-size limit a write must fail and be reported, not kill the tool.
+    std::signal(SIGXFSZ, SIG_IGN);
     bool help = false;
     const auto options = parseArguments(app.arguments(), help);
     if (help) {
@@ -326,6 +352,9 @@ int main(int argc, char **argv)
         status = runStatement(*options, host);
     } catch (const DatabaseError &e) {
         err() << e.message() << "\n";
+        status = 1;
+    } catch (const std::bad_alloc &) {
+        err() << system_cause::outOfMemory() << "\n";
         status = 1;
     } catch (const std::exception &e) {
         err() << e.what() << "\n";

@@ -1,10 +1,13 @@
 #include "platform/db/PgConnection.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/PgWait.h"
+#include "platform/db/Secrets.h"
 #include "platform/db/oracle/NumberText.h"
 #include "platform/db/oracle/PgRewrite.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -294,6 +297,19 @@ struct Params
     }
 };
 
+// The connect timeout in force on a connection (0: none).
+int connectTimeoutOf(PGconn *conn)
+{
+    int seconds = 0;
+    PQconninfoOption *options = PQconninfo(conn);
+    for (PQconninfoOption *o = options; o && o->keyword; ++o)
+        if (qstrcmp(o->keyword, "connect_timeout") == 0 && o->val)
+            seconds = QByteArray(o->val).trimmed().toInt();
+    PQconninfoFree(options);
+    // libpq waits at least 2 s.
+    return seconds > 0 ? std::max(seconds, 2) : 0;
+}
+
 } // namespace
 
 bool isUri(const QString &text)
@@ -301,21 +317,22 @@ bool isUri(const QString &text)
     return text.startsWith(QLatin1String("postgresql://")) || text.startsWith(QLatin1String("postgres://"));
 }
 
-QString redactedUri(const QString &uri)
-{
-    static const QRegularExpression userInfo(QStringLiteral("^(postgres(?:ql)?://[^:@/]*):[^@/]*@"));
-    static const QRegularExpression passwordParam(QStringLiteral("([?&]password=)[^&]*"));
-    QString out = uri;
-    out.replace(userInfo, QStringLiteral("\\1:***@"));
-    out.replace(passwordParam, QStringLiteral("\\1***"));
-    return out;
-}
-
 PGconn *connect(const QString &uri, const QString &user, const QString &password)
 {
     const QByteArray dbname = uri.toUtf8(), u = user.toUtf8(), pw = password.toUtf8();
-    std::vector<const char *> keys{"dbname", "client_encoding", "fallback_application_name"};
-    std::vector<const char *> values{dbname.constData(), "UTF8", "est03"};
+    const QByteArray connectTimeout = QByteArray::number(kConnectTimeoutSeconds),
+                     idle = QByteArray::number(kKeepalivesIdleSeconds),
+                     interval = QByteArray::number(kKeepalivesIntervalSeconds),
+                     count = QByteArray::number(kKeepalivesCount);
+    // Defaults first: what the URI says comes after them and wins.
+    std::vector<const char *> keys{"keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count"};
+    std::vector<const char *> values{"1", idle.constData(), interval.constData(), count.constData()};
+    if (qEnvironmentVariableIsEmpty("PGCONNECT_TIMEOUT")) {
+        keys.push_back("connect_timeout");
+        values.push_back(connectTimeout.constData());
+    }
+    keys.insert(keys.end(), {"dbname", "client_encoding", "fallback_application_name"});
+    values.insert(values.end(), {dbname.constData(), "UTF8", "est03"});
     if (!user.isEmpty()) {
         keys.push_back("user");
         values.push_back(u.constData());
@@ -326,13 +343,27 @@ PGconn *connect(const QString &uri, const QString &user, const QString &password
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
+    QElapsedTimer clock;
+    clock.start();
     PGconn *conn = PQconnectdbParams(keys.data(), values.data(), 1);
+    // The whole text is masked, libpq's words too: it echoes pieces of a URI
+    // it cannot read. The URI is followed by a blank, where its last value ends.
     if (!conn)
-        throw DatabaseError(QStringLiteral("ORA-12541: cannot reach %1: out of memory").arg(redactedUri(uri)));
+        throw DatabaseError(maskSecrets(QStringLiteral("ORA-12541: cannot reach %1 (out of memory)").arg(uri)));
     if (PQstatus(conn) != CONNECTION_OK) {
         const QString message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        const int timeout = connectTimeoutOf(conn);
+        const bool silent = message.contains(QLatin1String("timeout expired"))
+            || (timeout > 0 && clock.elapsed() >= qint64(timeout) * 1000);
+        const QString server = serverName(conn);
         PQfinish(conn);
-        throw DatabaseError(QStringLiteral("ORA-12541: cannot connect to %1: %2").arg(redactedUri(uri), message));
+        if (silent)
+            throw DatabaseError(maskSecrets(
+                QStringLiteral("ORA-12170: cannot connect to %1 (no answer from the server \"%2\" to the connection "
+                               "within %3 s; connect_timeout in the URI sets this wait)")
+                    .arg(uri, server)
+                    .arg(timeout)));
+        throw DatabaseError(maskSecrets(QStringLiteral("ORA-12541: cannot connect to %1 (%2)").arg(uri, message)));
     }
     // Notices (NOTICE, WARNING) are not errors; keep them off the terminal.
     PQsetNoticeProcessor(conn, [](void *, const char *) {}, nullptr);
@@ -388,13 +419,16 @@ Result exec(PGconn *conn, const QString &sql, const QList<QVariant> &params, boo
 {
     const Params p(params);
     const QByteArray text = sql.toUtf8();
-    return checked(conn, PQexecParams(conn, text.constData(), int(params.size()), p.types.data(), p.values.data(),
-                                      p.lengths.data(), p.formats.data(), binaryRows ? 1 : 0));
+    return checked(conn, answer(conn, [&] {
+                       return PQsendQueryParams(conn, text.constData(), int(params.size()), p.types.data(),
+                                                p.values.data(), p.lengths.data(), p.formats.data(), binaryRows ? 1 : 0);
+                   }));
 }
 
 void execScript(PGconn *conn, const QString &sql)
 {
-    checked(conn, PQexec(conn, sql.toUtf8().constData()));
+    const QByteArray text = sql.toUtf8();
+    checked(conn, answer(conn, [&] { return PQsendQuery(conn, text.constData()); }));
 }
 
 QString scalar(PGconn *conn, const QString &sql, const QList<QVariant> &params)

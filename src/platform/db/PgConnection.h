@@ -25,12 +25,10 @@ using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
 // True for "postgresql://..." and "postgres://..." (libpq connection URIs).
 bool isUri(const QString &text);
-// The URI without its password, for messages.
-QString redactedUri(const QString &uri);
-
 // Opens a connection of our own: the URI, and when not empty the user and
-// the password (the password never appears in a message). Client encoding
-// UTF8. Throws DatabaseError.
+// the password (no secret appears in a message: see maskSecrets). Client
+// encoding UTF8; a connect timeout and TCP keepalives unless the URI sets
+// them (PgWait.h). Throws DatabaseError.
 PGconn *connect(const QString &uri, const QString &user = QString(), const QString &password = QString());
 void disconnect(PGconn *conn);
 
@@ -38,7 +36,8 @@ void disconnect(PGconn *conn);
 void checkUsable(PGconn *conn);
 
 // One statement, parameters as texts ($1, $2 ...; a null QVariant is NULL;
-// QByteArray values go as bytea). Returns the checked result.
+// QByteArray values go as bytea). Returns the checked result. Every
+// statement waits for its answer within a bound (PgWait.h).
 Result exec(PGconn *conn, const QString &sql, const QList<QVariant> &params = {}, bool binaryRows = false);
 // Several statements without parameters (simple query protocol).
 void execScript(PGconn *conn, const QString &sql);

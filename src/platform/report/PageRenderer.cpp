@@ -1,7 +1,9 @@
 #include "platform/report/PageRenderer.h"
 #include "platform/report/OutputFile.h"
 #include "platform/report/TextMetrics.h"
+#include "platform/system/SystemCause.h"
 
+#include <QFileDevice>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
@@ -161,8 +163,26 @@ bool whole(const PageModel &model, QString *error)
                                         "ou gravado."));
 }
 
-// Pages first..last on a PDF writer; false when painting cannot start or a page is refused.
-bool paintPdf(const PageModel &model, QPdfWriter &writer, int resolution, int first, int last, QString *error)
+// Why a write to the device failed, or nothing while every write went through.
+// The PDF engine does not look at its writes: without this a full disk would
+// show only once every page had been drawn for nothing.
+QString writeFailure(QIODevice &device)
+{
+    const auto *file = qobject_cast<const QFileDevice *>(&device);
+    if (!file || file->error() == QFileDevice::NoError)
+        return QString();
+    return system_cause::ofWrite(*file, 0);
+}
+
+// "what." or "what: cause."
+QString sentence(const QString &what, const QString &cause)
+{
+    return cause.isEmpty() ? what + QLatin1Char('.') : QStringLiteral("%1: %2.").arg(what, cause);
+}
+
+// Pages first..last on a PDF writer into device; false when painting cannot
+// start, a page is refused or a write to the device fails.
+bool paintPdf(const PageModel &model, QPdfWriter &writer, QIODevice &device, int resolution, int first, int last, QString *error)
 {
     writer.setResolution(resolution);
     writer.setTitle(model.documentName);
@@ -170,17 +190,23 @@ bool paintPdf(const PageModel &model, QPdfWriter &writer, int resolution, int fi
     writer.setPageLayout(layoutOf(model));
     QPainter painter;
     if (!painter.begin(&writer))
-        return failed(error, QStringLiteral("Não foi possível iniciar o PDF."));
+        return failed(error, sentence(QStringLiteral("Não foi possível iniciar o PDF"), writeFailure(device)));
     const double pxPerMm = resolution / 25.4;
     for (int i = first; i <= last; ++i) {
-        if (i > first && !writer.newPage()) {
-            painter.end();
-            return failed(error, QStringLiteral("A página %1 não pôde ser gravada no PDF.").arg(i + 1));
+        if (i > first) {
+            const bool started = writer.newPage();
+            const QString cause = writeFailure(device);
+            if (!started || !cause.isEmpty()) {
+                painter.end();
+                return failed(error, sentence(QStringLiteral("A página %1 não pôde ser gravada no PDF").arg(i + 1), cause));
+            }
         }
         drawPage(painter, model, i, QPointF(0, 0), pxPerMm);
     }
-    if (!painter.end())
-        return failed(error, QStringLiteral("O PDF não pôde ser concluído."));
+    const bool ended = painter.end();
+    const QString cause = writeFailure(device);
+    if (!ended || !cause.isEmpty())
+        return failed(error, sentence(QStringLiteral("O PDF não pôde ser concluído"), cause));
     return true;
 }
 
@@ -191,7 +217,7 @@ bool writePdfFile(const PageModel &model, const QString &fileName, int resolutio
         return failed(error, file.errorString());
     {
         QPdfWriter writer(file.device());
-        if (!paintPdf(model, writer, resolution, first, last, error))
+        if (!paintPdf(model, writer, *file.device(), resolution, first, last, error))
             return false;
     }
     if (!file.commit())
@@ -250,7 +276,7 @@ bool writePdf(const PageModel &model, QIODevice &device, int resolution, QString
     if (!whole(model, error))
         return false;
     QPdfWriter writer(&device);
-    return paintPdf(model, writer, resolution, 0, model.pageCount() - 1, error);
+    return paintPdf(model, writer, device, resolution, 0, model.pageCount() - 1, error);
 }
 
 QImage pageImage(const PageModel &model, int pageIndex, double pxPerMm)

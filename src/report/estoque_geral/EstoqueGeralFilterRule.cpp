@@ -187,6 +187,8 @@ void applyFilters(Query &q, const EstoqueGeralRunValues &run, const EstoqueGeral
     if (rule.splitAddressed && f.groupAddressed)
         p.on(QStringLiteral("P_QUEBRA_ENDERECAMENTO"));
 
+    // The lots of IN-list 1 are the chosen company's, or the session's with
+    // every company: the block reads P_CODIGO_EMPRESA, given below.
     if (d.vUtilizaFiltroLote)
         p.on(QStringLiteral("P_LOTE_ABATE"));
     if (d.vUtilizaFiltroEspecieMovimento)

@@ -204,6 +204,10 @@ void EstoqueGeralLayouts::headerBeforePrint(report::PrintContext &ctx, const cha
     el("ppLblDiasEstoqueLinha")->caption = f.stockDaysFirstText + QStringLiteral(" à ") + f.stockDaysLastText;
     el("MemoSIF1")->caption = d.cabecalhoSIF;
     el("ppEspecieMovimento2")->caption = d.cabecalhoEspecieMovimento;
+    // The slaughter lots have their row only in a run that filters by them.
+    el("pplblLoteAbate")->visible = d.vUtilizaFiltroLote;
+    el("ppLoteAbate")->visible = d.vUtilizaFiltroLote;
+    el("ppLoteAbate")->caption = d.vUtilizaFiltroLote ? d.cabecalhoLoteAbate : QString();
 
     el("pplblMixProduto2")->visible = f.mixOn;
     el("ppMixProduto2")->visible = f.mixOn;

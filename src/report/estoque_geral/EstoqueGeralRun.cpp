@@ -240,7 +240,7 @@ void EstoqueGeralRun::Imprime_Visualiza(QObject *Sender)
 
     for (int chave = 1; chave <= 4; ++chave)
         ClearInList(m_db, chave);
-    preencheLista(filter.slaughterLots, 1, state.vUtilizaFiltroLote, nullptr, false);
+    preencheLista(filter.slaughterLots, 1, state.vUtilizaFiltroLote, &state.cabecalhoLoteAbate, false);
     preencheLista(filter.sifs, 2, state.vUtilizaFiltroSIF, &state.cabecalhoSIF, false);
     preencheLista(filter.movementKinds, 3, state.vUtilizaFiltroEspecieMovimento, &state.cabecalhoEspecieMovimento,
                   true);

@@ -16,6 +16,7 @@ struct EstoqueGeralRunState
     QString cabecalhoSIF;                      // the multi-value filters as the header prints them
     QString cabecalhoEspecieMovimento;
     QString cabecalhoMixProduto;
+    QString cabecalhoLoteAbate;                // the slaughter lots, printed while vUtilizaFiltroLote
     // The days in stock as numbers (typed as text).
     double stockDaysFirst = 0;
     double stockDaysLast = 0;

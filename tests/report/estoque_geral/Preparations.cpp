@@ -78,7 +78,8 @@ Preparation preparationOf(const QString &s)
             {"P_PESQUISA_CAMARA_NIVEL", {"P_PESQUISA_CAMARA_NIVEL"}},
             {"P_PESQUISA_CAMARA_APTO", {"P_PESQUISA_CAMARA_APTO"}},
             {"P_DATA_BASE", {"DATA_BASE"}},
-            {"P_ID_TIPO_CONSERVACAO", {"P_ID_TIPO_CONSERVACAO"}}};
+            {"P_ID_TIPO_CONSERVACAO", {"P_ID_TIPO_CONSERVACAO"}},
+            {"P_LOTE_ABATE", {"P_CODIGO_EMPRESA"}}};
         p.givenAlways = Set{"P_CODIGO_PRODUTO", "P_DIA_ESTOQUE_INI", "P_DIA_ESTOQUE_FIM", "FILTRA_SIF",
                             "FILTRA_DATA_BASE", "TIPO_RELATORIO", "FILTRA_PROD_BLOQ"} | kClasses;
         return p;
@@ -90,7 +91,8 @@ Preparation preparationOf(const QString &s)
         p.givenOnBlock = {
             {"P_DATA_EMBALAGEM", {"P_DATA_EMBALAGEM_INI", "P_DATA_EMBALAGEM_FIM"}},
             {"P_ALMOXARIFADO", {"P_ALMOXARIFADO"}},
-            {"P_ID_TIPO_CONSERVACAO", {"P_ID_TIPO_CONSERVACAO"}}};
+            {"P_ID_TIPO_CONSERVACAO", {"P_ID_TIPO_CONSERVACAO"}},
+            {"P_LOTE_ABATE", {"P_CODIGO_EMPRESA"}}};
         p.givenBeforeOpen = {"P_CODIGO_PRODUTO", "P_CODIGO_EMPRESA", "P_LINHA", "P_CAMARA", "P_CONTRATO",
                              "P_DATA_INICIAL", "P_DATA_FINAL", "P_DIA_ESTOQUE_INI", "P_DIA_ESTOQUE_FIM",
                              "FILTRA_SIF", "FILTRA_DATA_BASE", "FILTRA_PROD_BLOQ", "DATA_BASE",
@@ -116,7 +118,9 @@ Preparation preparationOf(const QString &s)
         {"P_DATA_EMBALAGEM", {"P_DATA_EMBALAGEM_INI", "P_DATA_EMBALAGEM_FIM"}},
         {"P_ALMOXARIFADO", {"P_ALMOXARIFADO"}},
         {"P_DATA_BASE", {"DATA_BASE"}},
-        {"P_ID_TIPO_CONSERVACAO", {"P_ID_TIPO_CONSERVACAO"}}};
+        {"P_ID_TIPO_CONSERVACAO", {"P_ID_TIPO_CONSERVACAO"}},
+        // The lots are those of the chosen company, or of the session's.
+        {"P_LOTE_ABATE", {"P_CODIGO_EMPRESA"}}};
     if (master == "Q_Rastreabilidade") {
         p.switched += {"P_RASTREABILIDADE", "SEM_RASTREABILIDADE"};
         p.givenOnBlock.insert("P_RASTREABILIDADE", {"P_RASTREABILIDADE"});

@@ -9,3 +9,8 @@ est03_add_qtest(tst_statement_rows
   LIBS est03_test_fixture est03_statements est03_sqlswitch est03_hostdb est03_db)
 # The command-line tool runs statements by name; the test drives it.
 add_dependencies(tst_statement_rows est03-sql)
+
+# The slaughter-lot filter of every statement against the labels of the lots.
+est03_add_qtest(tst_statement_lots
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_statement_lots.cpp
+  LIBS est03_test_fixture est03_statements est03_sqlswitch est03_hostdb est03_db)

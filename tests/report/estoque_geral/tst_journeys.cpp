@@ -268,6 +268,54 @@ private slots:
         QCOMPARE(child<QPlainTextEdit>(form.get(), "memoLoteAbate")->toPlainText(), QStringLiteral("2401\n2402"));
     }
 
+    // Lots typed or picked in "Lote Abate" restrict the report to their labels,
+    // and its header names them. In warehouse 10 (company 1's default) lot
+    // 2401 holds box 6 (COSTELA) and the piece 10 (MEIA CARCACA), lot 2402 the
+    // boxes 1 (PICANHA) and 15 (COSTELA); no other label comes from a lot.
+    void lotsRestrictTheReport_data()
+    {
+        QTest::addColumn<bool>("picked");
+        QTest::addColumn<QString>("lot");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("2402 typed") << false << "2402" << QStringList{"PICANHA", "COSTELA"}
+                                    << QStringList{"MEIA CARCACA", "FIGADO", "SEBO"};
+        QTest::newRow("2401 picked with the lookup button") << true << "2401" << QStringList{"COSTELA", "MEIA CARCACA"}
+                                                            << QStringList{"PICANHA", "FIGADO", "SEBO"};
+    }
+    void lotsRestrictTheReport()
+    {
+        QFETCH(bool, picked);
+        QFETCH(QString, lot);
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, left);
+        form = openWindow();
+        auto *lote = child<QPlainTextEdit>(form.get(), "memoLoteAbate");
+        QVERIFY(lote->isVisible());   // company 1 prints the slaughter lot on its labels
+        if (picked) {
+            LookupActor actor("TF_PesquisaMultiplaSelecao5", "DBGrid1", {lot});
+            QTest::mouseClick(child<QToolButton>(form.get(), "btnLoteAbate"), Qt::LeftButton);
+            QVERIFY(actor.acted);
+            backTo(form.get());
+        } else {
+            QTest::mouseClick(lote->viewport(), Qt::LeftButton);
+            QVERIFY(lote->hasFocus());
+            QTest::keyClicks(lote, lot);
+            QTest::keyClick(lote, Qt::Key_Enter);
+        }
+        QCOMPARE(lote->toPlainText(), lot);
+
+        const QStringList texts = visualiza(form.get());
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join("; ")));
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join("; ")));
+        QVERIFY2(texts.contains(QStringLiteral("Lote Abate:")), qPrintable(texts.join(" | ")));
+        QVERIFY(texts.contains(lot));
+        for (const QString &p : listed)
+            QVERIFY2(texts.contains(p), qPrintable(p));
+        for (const QString &p : left)
+            QVERIFY2(!texts.contains(p), qPrintable(p));
+    }
+
     // Numbers and dates of the preview follow the regional settings, and a
     // machine without any (C, POSIX) gets Brazilian Portuguese. Each case
     // runs in a process of its own: the system locale is read at start-up.

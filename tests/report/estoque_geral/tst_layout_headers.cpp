@@ -4,6 +4,7 @@
 // filter grid free of collisions.
 
 #include "LayoutFixture.h"
+#include "support/JourneyData.h"
 
 #include "platform/report/ReportGenerator.h"
 
@@ -26,6 +27,8 @@ private slots:
     void chamberAddressText();
     void headerGrid_data();
     void headerGrid();
+    void lotRow_data() { headerGrid_data(); }
+    void lotRow();
     void headerFromAValueWithoutAWindow();
 };
 
@@ -360,6 +363,59 @@ void tst_LayoutHeaders::headerGrid()
     QCOMPARE(e.pages->pages[0].checks.size(), size_t(1));
     for (const QString &t : e.texts())
         QVERIFY2(!t.startsWith(QStringLiteral("Listar Caixas")), qPrintable(t));
+}
+
+// The slaughter lots of a run have a row of their own in the right column,
+// under "Espécie Movimento:" and placed as the SIF row is; the rows below it
+// move down. Without lots the row is not there and nothing moves.
+void tst_LayoutHeaders::lotRow()
+{
+    QFETCH(int, quebra);
+    QFETCH(int, layout);
+    QFETCH(QString, report);
+    Env e(quebra);
+    e.w<RadioGroup>("rgTipoRelatorio")->setItemIndex(layout);
+    auto first = [&e](const QString &t) {
+        const QList<report::TextItem> found = e.items(t);
+        return found.isEmpty() ? QRectF() : found.first().rect;
+    };
+    // The top of the first check box's caption (-1: not printed).
+    auto listar = [&e] {
+        for (const report::TextItem &t : e.pages->pages[0].texts)
+            if (t.text.startsWith(QStringLiteral("Listar Somente Caixas")))
+                return t.rect.top();
+        return -1.0;
+    };
+    e.go();
+    QVERIFY2(e.pages, qPrintable(e.messages.texts().join('|')));
+    QCOMPARE(e.shown->name, report);
+    QVERIFY(!e.texts().contains(QStringLiteral("Lote Abate:")));
+    const double listarAlone = listar();
+    QVERIFY(listarAlone > 0);
+
+    // Lots of the session's company (every company chosen).
+    setSessionCompany(e.fx.database(), 1);
+    e.w<QPlainTextEdit>("memoLoteAbate")->setPlainText(QStringLiteral("2401\n 2402"));
+    e.go();
+    QVERIFY2(e.pages, qPrintable(e.messages.texts().join('|')));
+    const QRectF caption = first(QStringLiteral("Lote Abate:")), value = first(QStringLiteral("2401, 2402"));
+    QVERIFY2(caption.isValid() && value.isValid(), qPrintable(e.texts().join('|')));
+    const QRectF sif = first(QStringLiteral("SIF:")), especie = first(QStringLiteral("Espécie Movimento:"));
+    QVERIFY(sif.isValid() && especie.isValid());
+    // The SIF row's column: captions ending together, values starting together.
+    QVERIFY(qAbs(caption.right() - sif.right()) < 0.05);
+    QVERIFY(qAbs(caption.top() - value.top()) < 0.05);
+    double sifValueLeft = -1;
+    for (const report::TextItem &t : e.pages->pages[0].texts)
+        if (t.text == QStringLiteral("<Todos>") && qAbs(t.rect.top() - sif.top()) < 0.05)
+            sifValueLeft = t.rect.left();
+    QVERIFY(qAbs(value.left() - sifValueLeft) < 0.05);
+    // One row below "Espécie Movimento:", and the rows under it pushed down past it.
+    QVERIFY(qAbs((caption.top() - especie.top()) - (especie.top() - sif.top())) < 0.05);
+    const double moved = listar();
+    QVERIFY2(moved > listarAlone + 3 && moved >= caption.top() + 3, qPrintable(report));
+    const QStringList collisions = gridCollisions(*e.pages, 0);
+    QVERIFY2(collisions.isEmpty(), qPrintable(collisions.join('\n')));
 }
 
 // The statements, the layouts and the header handlers read the run's value:

@@ -241,6 +241,22 @@ void TestStatementRows::summaryRows_data()
             {{"FILTRA_DATA_BASE", 1.0}}, {}, pc, {});
     addCase("linha: product code 0 is every product", "Q_Linha", code, {{"P_CODIGO_PRODUTO", 0.0}}, {},
             pc, allProducts);
+    // Slaughter lots of company 1, traced through each label's quarter: 2401 is
+    // box 6 and the pieces 10 and 13 (13 outside the BETWEEN days form), 2402
+    // the boxes 1 and 15; box 16 comes from company 2's lot 2401, every other
+    // label from none.
+    const QStringList lot = {"P_ORDER_CODIGO", "P_CODIGO_EMPRESA", "P_LOTE_ABATE"};
+    const QVariantMap company1 = {{"P_CODIGO_EMPRESA", 1.0}};
+    addCase("linha: lot 2401", "Q_Linha", lot, company1, {{1, {2401.0}}}, "CODIGO_PRODUTO|CAIXAS|PESO",
+            {"5|1|100", "25|1|30"});
+    addCase("grupo: lot 2401 with today's piece", "Q_Grupo", lot, company1, {{1, {2401.0}}},
+            "CODIGO_GRUPO|CODIGO_PRODUTO|CAIXAS|PESO", {"2|5|2|203", "2|25|1|30"});
+    addCase("linha: lot 2402, a box of two quarters once", "Q_Linha", lot, company1, {{1, {2402.0}}},
+            "CODIGO_PRODUTO|CAIXAS|PESO", {"25|1|25", "101|1|10"});
+    addCase("linha: lots 2401 and 2402", "Q_Linha", lot, company1, {{1, {2401.0, 2402.0}}}, pc,
+            {"5|1", "25|2", "101|1"});
+    addCase("linha: a lot of no label", "Q_Linha", lot, company1, {{1, {9999.0}}}, pc, {});
+    addCase("linha: lot filter with an empty list", "Q_Linha", lot, company1, {}, pc, {});
 
     // Family and group: P4's material has no family; P5 counts 13 (calendar days form).
     addCase("grupo: defaults", "Q_Grupo", code, {}, {}, "CODIGO_FAMILIA|CODIGO_GRUPO|NOME_GRUPO|CODIGO_PRODUTO|CAIXAS",
@@ -291,7 +307,7 @@ void TestStatementRows::summaryRows_data()
     addCase("linha abate: pieces released out stay out at a base date", "qryLinhaAbate",
             {"P_ORDER_CODIGO", "P_DATA_BASE"}, {{"FILTRA_DATA_BASE", 1.0}, {"DATA_BASE", date(12, 5)}}, {},
             "ID_QUALIDADE_CARCACA|CODIGO_PRODUTO|CAIXAS|PESO", {"1|25|1|30", "2|5|2|201", "3|25|2|50"});
-    // Nomenclature: 15 once per quarter (11 band 1, 12 band 2), 6 band 1, 16 no quarter.
+    // Nomenclature: 15 once per quarter (11 band 1, 12 band 2), 6 band 1, 16's carcass unnamed.
     addCase("nomenclatura: per quarter", "Q_Nomenclatura", code, {{"P_CODIGO_PRODUTO", 25.0}}, {},
             "CODIGO_NOMENCLATURA|NOMENCLATURA|CODIGO_PRODUTO|CAIXAS|PESO",
             {"0|Não Identificada|25|1|35", "11|DIANTEIRO|25|2|55", "12|TRASEIRO|25|1|25"});
