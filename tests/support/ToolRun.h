@@ -120,4 +120,10 @@ inline QString pdfText(const QString &pdf, bool layout = false)
         return QString();
     return QString::fromUtf8(p.readAllStandardOutput());
 }
+
+// Its pages, laid out, one text a page (pdftotext ends each with a form feed).
+inline QStringList pdfPages(const QString &pdf)
+{
+    return pdfText(pdf, true).split(QChar(u'\f'), Qt::SkipEmptyParts);
+}
 }

@@ -19,6 +19,24 @@ namespace
 {
 constexpr double kMmPerPt = 25.4 / 72.0;
 
+// Fonts are sized so that one point is 1/72 inch on the page at this scale.
+QFont scaledFont(const FontSpec &f, double pxPerMm, QPaintDevice *device)
+{
+    const double deviceDpi = device ? device->logicalDpiY() : 96.0;
+    QFont font = TextMetrics::qfont(f);
+    font.setPointSizeF(f.size * pxPerMm * 25.4 / deviceDpi);
+    return font;
+}
+
+// Where a text starts in its frame (device pixels).
+double textLeft(const QFontMetricsF &m, const QRectF &frame, Align align, const QString &text)
+{
+    if (align == Align::Left)
+        return frame.left();
+    const double w = m.horizontalAdvance(text);
+    return align == Align::Right ? frame.right() - w : frame.left() + (frame.width() - w) / 2;
+}
+
 QPageLayout layoutOf(const PageModel &model)
 {
     const QSizeF portrait(std::min(model.paperWidth, model.paperHeight), std::max(model.paperWidth, model.paperHeight));
@@ -82,17 +100,12 @@ void drawPage(QPainter &painter, const PageModel &model, int pageIndex, QPointF 
         }
     }
 
-    // Fonts are sized so that one point is 1/72 inch on the page at this scale.
-    const double deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
-    const double fontScale = pxPerMm * 25.4 / deviceDpi;
     std::vector<QFont> fonts;
     std::vector<std::unique_ptr<QFontMetricsF>> metrics;
     fonts.reserve(model.fonts.size());
     for (const FontSpec &f : model.fonts) {
-        QFont font = TextMetrics::qfont(f);
-        font.setPointSizeF(f.size * fontScale);
-        fonts.push_back(font);
-        metrics.push_back(std::make_unique<QFontMetricsF>(font, painter.device()));
+        fonts.push_back(scaledFont(f, pxPerMm, painter.device()));
+        metrics.push_back(std::make_unique<QFontMetricsF>(fonts.back(), painter.device()));
     }
     int lastFont = -1;
     QString late;
@@ -110,14 +123,27 @@ void drawPage(QPainter &painter, const PageModel &model, int pageIndex, QPointF 
         }
         const QFontMetricsF &m = *metrics[t.font];
         const QRectF r = rc(t.rect);
-        double x = r.left();
-        if (t.align != Align::Left) {
-            const double w = m.horizontalAdvance(text);
-            x = t.align == Align::Right ? r.right() - w : r.left() + (r.width() - w) / 2;
-        }
-        painter.drawText(QPointF(x, r.top() + m.ascent()), text);
+        painter.drawText(QPointF(textLeft(m, r, t.align, text), r.top() + m.ascent()), text);
     }
     painter.restore();
+}
+
+QRectF textSpan(QPaintDevice *device, const PageModel &model, int pageIndex, int textIndex, int from, int length,
+                QPointF origin, double pxPerMm)
+{
+    if (pageIndex < 0 || pageIndex >= model.pageCount())
+        return {};
+    const std::shared_ptr<const Page> stored = model.storedPage(pageIndex);
+    if (textIndex < 0 || size_t(textIndex) >= stored->texts.size())
+        return {};
+    const TextItem &t = stored->texts[size_t(textIndex)];
+    const QString text = t.late != LateValue::None ? model.lateText(t.late, *stored) : t.text;
+    from = std::clamp(from, 0, int(text.size()));
+    length = std::clamp(length, 0, int(text.size()) - from);
+    const QFontMetricsF m(scaledFont(model.fonts.at(t.font), pxPerMm, device), device);
+    const QRectF frame(origin + t.rect.topLeft() * pxPerMm, t.rect.size() * pxPerMm);
+    const double left = textLeft(m, frame, t.align, text) + m.horizontalAdvance(text.left(from));
+    return QRectF(left, frame.top(), m.horizontalAdvance(text.mid(from, length)), m.height());
 }
 
 namespace
@@ -127,6 +153,14 @@ bool failed(QString *error, const QString &reason)
     if (error)
         *error = reason;
     return false;
+}
+
+// Page numbers and counts are known only once the whole report is laid out.
+bool whole(const PageModel &model, QString *error)
+{
+    return model.isComplete()
+        || failed(error, QStringLiteral("O relatório não foi gerado até o fim: só um relatório completo é impresso "
+                                        "ou gravado."));
 }
 
 // Why a write to the device failed, or nothing while every write went through.
@@ -194,6 +228,8 @@ bool writePdfFile(const PageModel &model, const QString &fileName, int resolutio
 
 bool print(const PageModel &model, QPrinter &printer, int first, int last, QString *error)
 {
+    if (!whole(model, error))
+        return false;
     if (model.pageCount() == 0)
         return true;
     if (first < 0)
@@ -230,11 +266,15 @@ bool print(const PageModel &model, QPrinter &printer, int first, int last, QStri
 
 bool writePdf(const PageModel &model, const QString &fileName, int resolution, QString *error)
 {
+    if (!whole(model, error))
+        return false;
     return writePdfFile(model, fileName, resolution, 0, model.pageCount() - 1, error);
 }
 
 bool writePdf(const PageModel &model, QIODevice &device, int resolution, QString *error)
 {
+    if (!whole(model, error))
+        return false;
     QPdfWriter writer(&device);
     return paintPdf(model, writer, device, resolution, 0, model.pageCount() - 1, error);
 }
