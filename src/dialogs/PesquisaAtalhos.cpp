@@ -3,30 +3,60 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QMenu>
-#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QShortcut>
 
+namespace
+{
+// Enter and Esc as the window gets them: the keys its controls leave alone
+// (the search text, the grid, a closed list) come up to it, while an open
+// list or menu keeps its own (Enter there picks an item, Esc closes it).
+class TeclasDaJanela : public QObject
+{
+public:
+    TeclasDaJanela(QWidget *janela, QLineEdit *wordSearch, const PesquisaAtalhos &acoes)
+        : QObject(janela), m_janela(janela), m_busca(wordSearch), m_acoes(acoes)
+    {
+        janela->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_janela || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *k = static_cast<QKeyEvent *>(event);
+        if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        switch (k->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (m_busca && m_busca->isVisible() && m_janela->focusWidget() == m_busca)
+                m_acoes.localizar->trigger();
+            else
+                m_acoes.ok->trigger();
+            return true;
+        case Qt::Key_Escape:
+            m_acoes.cancela->trigger();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget *m_janela;
+    QPointer<QLineEdit> m_busca;
+    PesquisaAtalhos m_acoes;
+};
+}
+
 void PesquisaAtalhos::instala(QWidget *janela, QLineEdit *wordSearch) const
 {
-    const PesquisaAtalhos a = *this;
-    QPointer<QLineEdit> busca(wordSearch);
-    auto enter = [a, busca, janela] {
-        if (busca && busca->isVisible() && janela->focusWidget() == busca)
-            a.localizar->trigger();
-        else
-            a.ok->trigger();
-    };
-    for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
-        auto *s = new QShortcut(QKeySequence(tecla), janela);
-        s->setContext(Qt::WindowShortcut);
-        QObject::connect(s, &QShortcut::activated, janela, enter);
-    }
-    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), janela);
-    QObject::connect(esc, &QShortcut::activated, a.cancela, &QAction::trigger);
+    new TeclasDaJanela(janela, wordSearch, *this);
     auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), janela);
-    QObject::connect(f3, &QShortcut::activated, a.pesquisar, &QAction::trigger);
+    QObject::connect(f3, &QShortcut::activated, pesquisar, &QAction::trigger);
 }
 
 PesquisaMenus PesquisaMenus::cria(QWidget *janela, QLineEdit *wordSearch, QAbstractItemView *grid)

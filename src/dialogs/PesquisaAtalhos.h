@@ -8,7 +8,8 @@ class QWidget;
 
 // Keys of the lookup dialogs. The menu items show their shortcuts, but the
 // keys are dispatched here, because Enter means "search" in the search text
-// and "accept" everywhere else (the search text's own menu is asked first).
+// and "accept" everywhere else (the search text's own menu is asked first),
+// and because an open list keeps its Enter and Esc.
 struct PesquisaAtalhos
 {
     QAction *pesquisar = nullptr; // F3

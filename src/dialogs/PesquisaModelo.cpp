@@ -21,10 +21,21 @@ void PesquisaModelo::carrega(const Query &query)
 
 void PesquisaModelo::carrega(const QStringList &campos, const QList<QVariantList> &linhas)
 {
-    beginResetModel();
-    if (campos != m_campos)
+    if (campos != m_campos) {
+        // Other columns: the grid lays them out anew.
+        beginResetModel();
         m_camposData.clear();
-    m_campos = campos;
+        m_campos = campos;
+        m_linhas.clear();
+        m_marcas.clear();
+        endResetModel();
+    }
+    // The same columns with other rows (a search, a sort): only the rows
+    // change, so the grid keeps its columns as they are.
+    limpa();
+    if (linhas.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), 0, int(linhas.size()) - 1);
     m_linhas = linhas;
     for (int c = 0; c < m_campos.size(); ++c) {
         for (const QVariantList &l : m_linhas) {
@@ -40,15 +51,17 @@ void PesquisaModelo::carrega(const QStringList &campos, const QList<QVariantList
     if (m_campoMarca >= 0)
         for (int i = 0; i < m_linhas.size(); ++i)
             m_marcas[i] = Pesquisa::texto(valor(i, m_campoMarca)) == QLatin1String("1");
-    endResetModel();
+    endInsertRows();
 }
 
 void PesquisaModelo::limpa()
 {
-    beginResetModel();
+    if (m_linhas.isEmpty())
+        return;
+    beginRemoveRows(QModelIndex(), 0, int(m_linhas.size()) - 1);
     m_linhas.clear();
     m_marcas.clear();
-    endResetModel();
+    endRemoveRows();
 }
 
 void PesquisaModelo::setMapaColunas(const QList<int> &campoDaColuna)

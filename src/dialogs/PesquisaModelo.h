@@ -20,8 +20,10 @@ public:
     explicit PesquisaModelo(QObject *parent = nullptr);
 
     // Takes fields and rows of an open query; an empty (closed) list otherwise.
+    // Fields as before change only the rows, so the grid keeps its columns.
     void carrega(const Query &query);
     void carrega(const QStringList &campos, const QList<QVariantList> &linhas);
+    // Removes the rows; the fields stay.
     void limpa();
 
     // Which field each grid column shows (-1: none). Without a map, column i

@@ -1,19 +1,15 @@
 #pragma once
 
+#include "dialogs/LookupDialog.h"
 #include "dialogs/PesquisaModelo.h"
-#include "dialogs/PesquisaSql.h"
 #include "dialogs/TF_PesquisaGlobal5.h"
 
-#include <QDialog>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <optional>
 
-class Database;
-class Query;
-class QAction;
-class QMenu;
+class DatabaseError;
 namespace Ui { class TF_PesquisaGlobal5Report; }
 
 // Call parameters of TF_PesquisaGlobal5Report; a caller sets the fields it
@@ -32,7 +28,7 @@ struct TParametrosPesquisa
 
 // List lookup with an optional check-mark column and, when the rows carry an
 // active flag, an "Ativos"/"Inativos" filter with inactive rows drawn in red.
-class TF_PesquisaGlobal5Report : public QDialog
+class TF_PesquisaGlobal5Report : public LookupDialogBase
 {
     Q_OBJECT
 public:
@@ -45,71 +41,46 @@ public:
     explicit TF_PesquisaGlobal5Report(QWidget *parent = nullptr, Database *database = nullptr);
     ~TF_PesquisaGlobal5Report() override;
 
-    void setDatabase(Database *database);
-    Database *database() const;
-
     TParametrosPesquisa parametrosPesquisa;
     void ResetParameters();
 
     // Shows the rows of parametrosPesquisa.Sql modally. Returns the chosen
     // texts (one in single-choice mode), or none when the user cancels or the
-    // dialog fails to open.
+    // server rejects the caller's SQL. Any other failure (the connection
+    // lost, the database unreadable) reaches the caller.
     std::optional<QStringList> Open();
-
-    Pesquisa::Condicao Predicado(const QString &operador, const QString &valor) const;
 
     // Colours of a row: white on dark blue when selected; otherwise black, or
     // red for an inactive row while the active filter is shown.
     PesquisaDelegate::Cores cxGrid1DBTableView1CustomDrawCell(int linha, bool selecionada) const;
 
-    Query &query();
-    PesquisaModelo *modelo() const { return m_modelo; }
-
 public slots:
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     void FormCloseQuery(bool &CanClose);
-    void B_LocalizaClick();
     void chkAtivosClick();
     void chkInativosClick();
     void cxGrid1DBTableView1DblClick();
     void b_SelecionarTodosClick();
     void b_DesmarcarTodosClick();
     void b_InverterSelecaoClick();
-    void Word_SearchChange();
-    void B_OKClick();
-    void B_CancelaClick();
-    void Pesquisar1Click();
-    void OK1Click();
-    void Cancela1Click();
-    void Localizar1Click();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void done(int r) override;
+    int localiza() override;
+    void queryOpened() override;
 
 private:
-    int localiza();
     void OpenBaseQuery();
-    void ajustaLarguras();
+    // Whether the server turned the caller's statement down while the
+    // connection still works, as opposed to the connection failing.
+    bool statementRejected(const DatabaseError &error);
     bool filtroAtivoVisivel() const;
-    Pesquisa::Caixa caixa() const;
-    int linhaAtual() const;
     void vaiParaPrimeira();
     template<class F> void marcaTodas(F novaMarca);
 
     std::unique_ptr<Ui::TF_PesquisaGlobal5Report> ui;
-    Database *m_database = nullptr;
-    std::unique_ptr<Query> m_query;
-    PesquisaModelo *m_modelo = nullptr;
-    QMenu *PopupMenu1 = nullptr;
-    QMenu *PopupMenu2 = nullptr;
-    QAction *Pesquisar1 = nullptr;
-    QAction *OK1 = nullptr;
-    QAction *Cancela1 = nullptr;
-    QAction *Localizar1 = nullptr;
     int m_campoAtivo = -1;
-    bool m_larguraAjustada = false;
 };
 
 // The shared instance: created at the library's start-up, freed by LibExit.

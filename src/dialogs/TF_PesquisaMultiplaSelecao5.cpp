@@ -1,107 +1,41 @@
 #include "dialogs/TF_PesquisaMultiplaSelecao5.h"
 #include "ui_TF_PesquisaMultiplaSelecao5.h"
 
-#include "dialogs/PesquisaAtalhos.h"
 #include "dialogs/PesquisaModelo.h"
-#include "platform/db/Database.h"
-#include "platform/db/DatabaseError.h"
 #include "platform/db/Query.h"
-#include "platform/ui/DesignFont.h"
-#include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Glyphs.h"
 
-#include <QAction>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QMenu>
-#include <QStyle>
-#include <QTimer>
-#include <QToolButton>
 #include <algorithm>
 #include <stdexcept>
 
 TF_PesquisaMultiplaSelecao5::TF_PesquisaMultiplaSelecao5(QWidget *parent, Database *database)
-    : QDialog(parent), ui(std::make_unique<Ui::TF_PesquisaMultiplaSelecao5>())
+    : LookupDialogBase(parent), ui(std::make_unique<Ui::TF_PesquisaMultiplaSelecao5>())
 {
-    DesignFont::install();
     ui->setupUi(this);
-    Glyphs::setUp(ui->B_OK, Glyphs::ok());
-    Glyphs::setUp(ui->B_Cancela, Glyphs::cancela());
+    wire({ui->B_OK, ui->B_Cancela, ui->B_Localiza, ui->B_Tabela, ui->Panel1, ui->ComboBox1, ui->ComboBox2,
+          ui->Word_Search, ui->RadioMinuscula, ui->RadioIdentico, ui->DBGrid1},
+         QStringLiteral("QueryConsulta"), database);
     Glyphs::setUp(ui->B_SelecionarTudo, Glyphs::selecionarTudo());
-    Glyphs::setUp(ui->B_Localiza, Glyphs::localiza());
-    ui->B_Tabela->setVisible(false);
-    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-
-    m_modelo = new PesquisaModelo(this);
-    ui->DBGrid1->setModel(m_modelo);
     ui->DBGrid1->horizontalHeader()->setSectionsClickable(true);
-    ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
     connect(ui->DBGrid1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TF_PesquisaMultiplaSelecao5::selecaoMudou);
+    // A search or a sort takes the rows away, and their selection with them.
     connect(m_modelo, &QAbstractItemModel::modelReset, this, [this] { m_selecao.clear(); });
-
-    const PesquisaMenus menus = PesquisaMenus::cria(this, ui->Word_Search, ui->DBGrid1);
-    PopupMenu1 = menus.grade;
-    PopupMenu2 = menus.busca;
-    Pesquisar1 = menus.acoes.pesquisar;
-    OK1 = menus.acoes.ok;
-    Cancela1 = menus.acoes.cancela;
-    Localizar1 = menus.acoes.localizar;
-
-    connect(Pesquisar1, &QAction::triggered, this, &TF_PesquisaMultiplaSelecao5::Pesquisar1Click);
-    connect(OK1, &QAction::triggered, this, &TF_PesquisaMultiplaSelecao5::OK1Click);
-    connect(Cancela1, &QAction::triggered, this, &TF_PesquisaMultiplaSelecao5::Cancela1Click);
-    connect(Localizar1, &QAction::triggered, this, &TF_PesquisaMultiplaSelecao5::Localizar1Click);
-    connect(ui->B_OK, &QToolButton::clicked, this, &TF_PesquisaMultiplaSelecao5::B_OKClick);
-    connect(ui->B_Cancela, &QToolButton::clicked, this, &TF_PesquisaMultiplaSelecao5::B_CancelaClick);
+    connect(m_modelo, &QAbstractItemModel::rowsRemoved, this, [this] { m_selecao.clear(); });
     connect(ui->B_SelecionarTudo, &QToolButton::clicked, this, &TF_PesquisaMultiplaSelecao5::B_SelecionarTudoClick);
-    connect(ui->B_Localiza, &QToolButton::clicked, this, &TF_PesquisaMultiplaSelecao5::B_LocalizaClick);
-    connect(ui->Word_Search, &QLineEdit::textChanged, this, &TF_PesquisaMultiplaSelecao5::Word_SearchChange);
     connect(ui->DBGrid1, &QAbstractItemView::doubleClicked, this, &TF_PesquisaMultiplaSelecao5::DBGrid1DblClick);
     connect(ui->DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TF_PesquisaMultiplaSelecao5::DBGrid1TitleClick);
-
-    setDatabase(database);
 }
 
 TF_PesquisaMultiplaSelecao5::~TF_PesquisaMultiplaSelecao5() = default;
 
-void TF_PesquisaMultiplaSelecao5::setDatabase(Database *database)
-{
-    if (database == m_database && m_query)
-        return;
-    m_query.reset();
-    m_database = database;
-    if (!m_database)
-        return;
-    m_query = std::make_unique<Query>(*m_database);
-    m_query->setName(QStringLiteral("QueryConsulta"));
-}
-
-Database *TF_PesquisaMultiplaSelecao5::database() const
-{
-    return m_database;
-}
-
-Query &TF_PesquisaMultiplaSelecao5::query()
-{
-    if (!m_query)
-        throw DatabaseError(QStringLiteral("TF_PesquisaMultiplaSelecao5: no database connection"));
-    return *m_query;
-}
-
-Pesquisa::Condicao TF_PesquisaMultiplaSelecao5::Predicado(const QString &operador, const QString &valor) const
-{
-    return Pesquisa::predicado(operador, valor);
-}
-
-void TF_PesquisaMultiplaSelecao5::carregaGrade()
+void TF_PesquisaMultiplaSelecao5::queryOpened()
 {
     m_modelo->carrega(*m_query);
-    const QStringList campos = m_modelo->campos();
-    for (int i = 0; i < campos.size(); ++i)
-        ui->DBGrid1->setColumnHidden(i, campos.at(i).toUpper() == QLatin1String("ROWID"));
-    ui->DBGrid1->resizeColumnsToContents();
+    hideRowIdColumns();
     // The current row starts on the first, without selecting it.
     if (m_modelo->rowCount() > 0) {
         int coluna = 0;
@@ -116,45 +50,8 @@ std::optional<QStringList> TF_PesquisaMultiplaSelecao5::Open(const QString &SQL,
                                                              int DefaultOperator, pgStyleMultiplaSelecao Style,
                                                              const QString &OrderField)
 {
-    Query &q = query();
-    struct Fecha
-    {
-        TF_PesquisaMultiplaSelecao5 *f;
-        ~Fecha()
-        {
-            f->m_query->close();
-            f->m_modelo->limpa();
-        }
-    } fecha{this};
-
-    q.close();
-    q.setSql(Pesquisa::envolve(SQL, OrderField));
-    q.open();
-    carregaGrade();
-
-    if (Style == pgWordSearchMultiplaSelecao) {
-        ui->B_Localiza->setVisible(true);
-        ui->Panel1->setVisible(true);
-        Pesquisar1->setEnabled(true);
-        ui->ComboBox1->clear();
-        ui->ComboBox1->addItems(q.fieldNames());
-        ui->ComboBox1->setCurrentIndex(DefaultField - 1);
-        for (int i = ui->ComboBox1->count() - 1; i >= 0; --i)
-            if (ui->ComboBox1->itemText(i).toUpper() == QLatin1String("ROWID"))
-                ui->ComboBox1->removeItem(i);
-        if (ui->ComboBox1->currentIndex() < 0 && ui->ComboBox1->count() > 0)
-            ui->ComboBox1->setCurrentIndex(0);
-        ui->ComboBox2->setCurrentIndex(DefaultOperator - 1);
-        if (ui->ComboBox2->currentIndex() < 0)
-            ui->ComboBox2->setCurrentIndex(0);
-        m_modoPesquisa = true;
-    } else {
-        ui->B_Localiza->setVisible(false);
-        ui->Panel1->setVisible(false);
-        Pesquisar1->setEnabled(false);
-        m_modoPesquisa = false;
-    }
-    Word_SearchChange();
+    const OpenScope fim{*this};
+    openWrapped(SQL, OrderField, Style == pgWordSearchMultiplaSelecao, DefaultField, DefaultOperator);
 
     if (exec() != QDialog::Accepted)
         return std::nullopt;
@@ -184,57 +81,15 @@ void TF_PesquisaMultiplaSelecao5::selecaoMudou(const QItemSelection &selecionada
     m_selecao << novas;
 }
 
-void TF_PesquisaMultiplaSelecao5::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    QTimer::singleShot(0, this, &TF_PesquisaMultiplaSelecao5::FormShow);
-}
-
-void TF_PesquisaMultiplaSelecao5::FormShow()
-{
-    if (m_modoPesquisa) {
-        ui->Word_Search->setFocus();
-        ui->Word_Search->selectAll();
-    } else {
-        ui->DBGrid1->setFocus();
-    }
-}
-
-Pesquisa::Caixa TF_PesquisaMultiplaSelecao5::caixa() const
-{
-    if (ui->RadioMinuscula->isChecked())
-        return Pesquisa::Caixa::Minusculas;
-    if (ui->RadioIdentico->isChecked())
-        return Pesquisa::Caixa::Identico;
-    return Pesquisa::Caixa::Maiusculas;
-}
-
 int TF_PesquisaMultiplaSelecao5::localiza()
 {
-    Query &q = query();
-    PesquisaCursorEspera cursor;
-    QStringList linhas = q.sql();
-    const QString valor = Pesquisa::aplicaBusca(linhas, ui->ComboBox1->currentText(), caixa(),
-                                                ui->ComboBox2->currentText(), ui->Word_Search->text(),
-                                                m_modelo->campoDeData(ui->ComboBox1->currentText()));
-    q.close();
-    m_modelo->limpa();
-    q.setSql(linhas);
-    q.setParam(Pesquisa::ParametroValor, valor);
-    q.open();
-    carregaGrade();
-    const int n = q.recordCount();
+    const int n = runSearch(query().sql());
     if (n == 1) {
         // The one row found is the user's choice, so it is the result.
         ui->DBGrid1->selectRow(0);
         B_OKClick();
     }
     return n;
-}
-
-void TF_PesquisaMultiplaSelecao5::B_LocalizaClick()
-{
-    ErrorGuard::run(this, [this] { localiza(); });
 }
 
 void TF_PesquisaMultiplaSelecao5::B_SelecionarTudoClick()
@@ -249,61 +104,10 @@ void TF_PesquisaMultiplaSelecao5::B_SelecionarTudoClick()
 
 void TF_PesquisaMultiplaSelecao5::DBGrid1DblClick()
 {
-    B_OKClick();
+    acceptAfterClick();
 }
 
 void TF_PesquisaMultiplaSelecao5::DBGrid1TitleClick(int column)
 {
-    ErrorGuard::run(this, [this, column] {
-        if (column < 0 || column >= m_modelo->campos().size())
-            return;
-        Query &q = query();
-        PesquisaCursorEspera cursor;
-        QStringList linhas = q.sql();
-        Pesquisa::aplicaOrdem(linhas, m_modelo->campos().at(column));
-        q.close();
-        m_modelo->limpa();
-        q.setSql(linhas);
-        q.open();
-        carregaGrade();
-    });
-}
-
-void TF_PesquisaMultiplaSelecao5::Word_SearchChange()
-{
-    ui->B_Localiza->setEnabled(!ui->Word_Search->text().isEmpty());
-}
-
-void TF_PesquisaMultiplaSelecao5::B_OKClick()
-{
-    accept();
-}
-
-void TF_PesquisaMultiplaSelecao5::B_CancelaClick()
-{
-    reject();
-}
-
-void TF_PesquisaMultiplaSelecao5::Pesquisar1Click()
-{
-    if (m_modoPesquisa)
-        B_LocalizaClick();
-}
-
-void TF_PesquisaMultiplaSelecao5::OK1Click()
-{
-    B_OKClick();
-}
-
-void TF_PesquisaMultiplaSelecao5::Cancela1Click()
-{
-    B_CancelaClick();
-}
-
-void TF_PesquisaMultiplaSelecao5::Localizar1Click()
-{
-    ErrorGuard::run(this, [this] {
-        if (localiza() < 2 && isVisible())
-            ui->DBGrid1->setFocus();
-    });
+    sortByColumn(column);
 }

@@ -4,7 +4,7 @@ add_library(est03_lookup STATIC
   PesquisaSql.cpp PesquisaSql.h
   PesquisaModelo.cpp PesquisaModelo.h
   PesquisaAtalhos.cpp PesquisaAtalhos.h
-  LookupDialog.h
+  LookupDialog.cpp LookupDialog.h
   TF_PesquisaGlobal5.cpp TF_PesquisaGlobal5.h TF_PesquisaGlobal5.ui
   TF_PesquisaGlobal5Report.cpp TF_PesquisaGlobal5Report.h TF_PesquisaGlobal5Report.ui
   TF_PesquisaMultiplaSelecao5.cpp TF_PesquisaMultiplaSelecao5.h TF_PesquisaMultiplaSelecao5.ui

@@ -2,6 +2,7 @@
 
 #include "data/Codes.h"
 #include "i18n/LanguageDispatcher.h"
+#include "i18n/QtTranslations.h"
 #include "i18n/ToolkitLocalizer.h"
 #include "platform/db/Query.h"
 #include "platform/db/Settings.h"
@@ -38,6 +39,8 @@ TDataModule_Library::TDataModule_Library(QObject *parent)
                         QStringLiteral("NUVRA_VEN"), QStringLiteral("NUVRA_PCP"), QStringLiteral("NUVRA_PEC")});
     siLangDispatcher_Main = new LanguageDispatcher(this);
     LanguageDispatcher::setMain(siLangDispatcher_Main);
+    // Installed before the localizer: the translator installed last is asked first.
+    qtTranslations = new QtTranslations(siLangDispatcher_Main, this);
     cxLocalizer = new ToolkitLocalizer(this);
     Database1.setParams(designTimeParams());
     Database1.afterConnect = [this](Database &db) { Database1AfterConnect(db); };

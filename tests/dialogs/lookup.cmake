@@ -6,3 +6,6 @@ endforeach()
 add_executable(lookup_screenshots lookup_screenshots.cpp LookupFixture.h)
 target_link_libraries(lookup_screenshots PRIVATE est03_lookup est03_hostdb SQLite::SQLite3)
 target_include_directories(lookup_screenshots PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The list lookup when its statement fails, on SQLite and on a throw-away PostgreSQL.
+est03_add_qtest(tst_lookup_failures SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_lookup_failures.cpp
+  LIBS est03_lookup est03_test_pg est03_hostdb SQLite::SQLite3)

@@ -383,6 +383,10 @@ private slots:
             // A real double-click starts with a click.
             QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
             QTest::mouseDClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+            // It takes the row once the button is up again.
+            QVERIFY(d.isVisible());
+            QTest::mouseRelease(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+            QTRY_VERIFY(!d.isVisible());
         });
         QCOMPARE(d.Open(SqlLinha, 1, 2, 1, pgWordSearch, "Código").toLongLong(), 2);
     }

@@ -109,6 +109,8 @@ private slots:
             const QPoint p = g->visualRect(d.modelo()->index(2, 0)).center();
             QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier, p);
             QTest::mouseDClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier, p);
+            QTest::mouseRelease(g->viewport(), Qt::LeftButton, Qt::ControlModifier, p);
+            QTRY_VERIFY(!d.isVisible());
         });
         const auto r = d.Open(SqlLotes, 1, 2, 3, pgWordSearchMultiplaSelecao, "");
         QVERIFY(r.has_value());

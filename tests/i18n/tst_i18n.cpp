@@ -1,4 +1,5 @@
 #include "i18n/LanguageDispatcher.h"
+#include "i18n/QtTranslations.h"
 #include "i18n/ToolkitLocalizer.h"
 #include "i18n/TranslationTable.h"
 #include "i18n/Translator.h"
@@ -152,6 +153,47 @@ private slots:
         QCOMPARE(QCoreApplication::translate("X", "Line"), QStringLiteral("Linha\nDois"));
         loc.setActive(false);
         QCOMPARE(QCoreApplication::translate("QDialogButtonBox", "Cancel"), QStringLiteral("Cancel"));
+    }
+
+    // Qt's own texts follow the host's language, in the regional variant
+    // of it where Qt has a catalog for one.
+    void qtTextsFollowTheLanguage_data()
+    {
+        QTest::addColumn<QString>("regional");
+        QTest::addColumn<QList<int>>("languages");   // set one after the other
+        QTest::addColumn<QString>("catalog");        // what the last one loaded
+        QTest::addColumn<QString>("printToFile");
+        const QString pt = QStringLiteral("Imprimir para arquivo (PDF)");
+        const QString es = QStringLiteral("Imprimir a archivo (PDF)");
+        const QString en = QStringLiteral("Print to File (PDF)");
+        QTest::newRow("Portuguese at start") << "pt_BR" << QList<int>{} << "qtbase_pt_BR.qm" << pt;
+        QTest::newRow("Portuguese in Portugal: no catalog of its own") << "pt_PT" << QList<int>{1} << "qtbase_pt_BR.qm" << pt;
+        QTest::newRow("Portuguese on a C machine") << "C" << QList<int>{1} << "qtbase_pt_BR.qm" << pt;
+        QTest::newRow("Spanish") << "pt_BR" << QList<int>{2} << "qtbase_es.qm" << es;
+        QTest::newRow("Spanish in Argentina") << "es_AR" << QList<int>{2} << "qtbase_es.qm" << es;
+        QTest::newRow("English is Qt's own") << "pt_BR" << QList<int>{2, 3} << "" << en;
+        QTest::newRow("back to Portuguese") << "pt_BR" << QList<int>{3, 1} << "qtbase_pt_BR.qm" << pt;
+        QTest::newRow("a number outside the list keeps the language") << "pt_BR" << QList<int>{2, 7} << "qtbase_es.qm" << es;
+    }
+    void qtTextsFollowTheLanguage()
+    {
+        QFETCH(QString, regional);
+        QFETCH(QList<int>, languages);
+        QFETCH(QString, catalog);
+        QFETCH(QString, printToFile);
+        const QLocale before;
+        QLocale::setDefault(QLocale(regional));
+        LanguageDispatcher dispatcher;
+        {
+            QtTranslations qt(&dispatcher);
+            for (int l : languages)
+                dispatcher.setActiveLanguage(l);
+            QCOMPARE(QFileInfo(qt.catalog()).fileName(), catalog);
+            QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"), printToFile);
+        }
+        // Gone with the data module: Qt's own texts again.
+        QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"), QStringLiteral("Print to File (PDF)"));
+        QLocale::setDefault(before);
     }
 };
 

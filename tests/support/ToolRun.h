@@ -1,7 +1,8 @@
 #pragma once
 
-// The project's programs run as a user runs them from a shell, and their
-// outputs read back with real readers (pdftotext), for the end-to-end tests.
+// The project's programs run as a user runs them from a shell, optionally
+// under a file-size or memory limit, and their outputs read back with real
+// readers (pdftotext), for the end-to-end tests.
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -21,14 +22,34 @@ struct Result
     QString err;
 };
 
-// A program of the build (EST03_BIN_DIR), with the given environment; a
-// generous guard so that a hang fails the test instead of holding CI.
-inline Result run(const QString &tool, const QStringList &args,
+// Limits of the system set by the shell just before the program starts
+// (`ulimit -f`, `ulimit -v`); 0: none.
+struct Limits
+{
+    int fileSizeKb = 0;   // RLIMIT_FSIZE
+    int memoryKb = 0;     // RLIMIT_AS
+};
+
+// A program of the build (EST03_BIN_DIR), with the given limits and
+// environment; a generous guard so that a hang fails the test instead of
+// holding CI.
+inline Result run(const QString &tool, const QStringList &args, const Limits &limits,
                   const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), int guardMs = 300000)
 {
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(qEnvironmentVariable("EST03_BIN_DIR") + QLatin1Char('/') + tool, args);
+    const QString program = qEnvironmentVariable("EST03_BIN_DIR") + QLatin1Char('/') + tool;
+    QStringList ulimits;
+    if (limits.fileSizeKb > 0)
+        ulimits << QStringLiteral("ulimit -f %1").arg(limits.fileSizeKb);
+    if (limits.memoryKb > 0)
+        ulimits << QStringLiteral("ulimit -v %1").arg(limits.memoryKb);
+    if (ulimits.isEmpty())
+        p.start(program, args);
+    else
+        p.start(QStringLiteral("bash"),
+                QStringList{QStringLiteral("-c"), ulimits.join(QStringLiteral(" && ")) + QStringLiteral(" && exec \"$0\" \"$@\""), program}
+                    + args);
     Result r;
     if (!p.waitForFinished(guardMs)) {
         p.kill();
@@ -40,6 +61,12 @@ inline Result run(const QString &tool, const QStringList &args,
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+inline Result run(const QString &tool, const QStringList &args,
+                  const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), int guardMs = 300000)
+{
+    return run(tool, args, Limits{}, env, guardMs);
 }
 
 // The same, serving this process's events while the program runs (so that a
@@ -92,5 +119,11 @@ inline QString pdfText(const QString &pdf, bool layout = false)
     if (!p.waitForFinished(60000))
         return QString();
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Its pages, laid out, one text a page (pdftotext ends each with a form feed).
+inline QStringList pdfPages(const QString &pdf)
+{
+    return pdfText(pdf, true).split(QChar(u'\f'), Qt::SkipEmptyParts);
 }
 }

@@ -1,10 +1,13 @@
 // est03-report end to end where something goes wrong: an output that cannot
 // be written whole, an error or a refusal while the form is filled or the
 // report runs, a bad command line. The tool then exits non-zero, says why on
-// standard error and leaves no output: an earlier file stays byte for byte.
+// standard error (a full disk by its folder, the file-size limit by name) and
+// leaves no output: an earlier file stays byte for byte.
 
 #include "LockedFolder.h"
+#include "support/FullFolder.h"
 #include "support/StatementFixture.h"
+#include "support/ToolRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,34 +20,10 @@
 
 namespace
 {
-struct Result
+// est03-report, with a file-size limit (in KiB) when one is given.
+tool_run::Result runTool(const QStringList &args, int fileSizeLimitKb = 0)
 {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-QString tool() { return qEnvironmentVariable("EST03_BIN_DIR") + QStringLiteral("/est03-report"); }
-
-// Runs est03-report; with a limit (in KiB) through a shell that sets `ulimit -f` first.
-Result runTool(const QStringList &args, int fileSizeLimitKb = 0)
-{
-    QProcess p;
-    if (fileSizeLimitKb > 0)
-        p.start(QStringLiteral("bash"), QStringList{QStringLiteral("-c"),
-                                                    QStringLiteral("ulimit -f %1 && exec \"$0\" \"$@\"").arg(fileSizeLimitKb),
-                                                    tool()} + args);
-    else
-        p.start(tool(), args);
-    Result r;
-    if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit) {
-        r.err = QStringLiteral("did not end normally: ") + QString::fromUtf8(p.readAllStandardError());
-        return r;
-    }
-    r.status = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return tool_run::run(QStringLiteral("est03-report"), args, tool_run::Limits{fileSizeLimitKb, 0});
 }
 
 // The runs whose output the write checks cut short: the PDF of break 0 and
@@ -107,14 +86,22 @@ void tst_ReportToolFailures::initTestCase()
 void tst_ReportToolFailures::outputIsWholeOrAbsent_data()
 {
     QTest::addColumn<QString>("kind");        // pdf or csv
-    QTest::addColumn<QString>("where");       // full device, file-size limit, locked folder
+    QTest::addColumn<QString>("where");       // full device, full disk, file-size limit, locked folder
     QTest::addColumn<int>("limitKb");
+    QTest::addColumn<QString>("cause");       // what the message says ran out; %1 the output's folder
 
     for (const char *kind : {"pdf", "csv"}) {
-        QTest::addRow("%s to a full device", kind) << kind << "/dev/full" << 0;
-        QTest::addRow("%s past the file-size limit", kind) << kind << "limit" << (qstrcmp(kind, "pdf") == 0 ? 12 : 1);
-        QTest::addRow("%s in a folder that cannot be written", kind) << kind << "locked" << 0;
+        const bool pdf = qstrcmp(kind, "pdf") == 0;
+        QTest::addRow("%s to a full device", kind) << kind << "/dev/full" << 0 << ": o dispositivo /dev/full está cheio";
+        if (FullFolder::mountable())
+            QTest::addRow("%s on a full disk", kind) << kind << "full" << 0 << ": a pasta %1 está cheia";
+        QTest::addRow("%s past the file-size limit", kind)
+            << kind << "limit" << (pdf ? 12 : 1)
+            << QStringLiteral(": o arquivo chegou ao limite de tamanho de arquivo deste programa (%1 KB)").arg(pdf ? 12 : 1);
+        QTest::addRow("%s in a folder that cannot be written", kind) << kind << "locked" << 0 << "";
     }
+    if (!FullFolder::mountable())
+        qInfo("not the superuser: no tmpfs to fill, the full disk is the device /dev/full and the file-size limit");
 }
 
 void tst_ReportToolFailures::outputIsWholeOrAbsent()
@@ -122,11 +109,18 @@ void tst_ReportToolFailures::outputIsWholeOrAbsent()
     QFETCH(QString, kind);
     QFETCH(QString, where);
     QFETCH(int, limitKb);
+    QFETCH(QString, cause);
 
-    QTemporaryDir outDir;
-    QVERIFY(outDir.isValid());
+    QTemporaryDir tempDir;
+    QVERIFY(tempDir.isValid());
+    std::unique_ptr<FullFolder> full;
+    if (where == QLatin1String("full")) {
+        full = std::make_unique<FullFolder>();
+        QVERIFY2(full->error().isEmpty(), qPrintable(full->error()));
+    }
+    const QString outDir = full ? full->path() : tempDir.path();
     const QByteArray earlier = "an earlier report, kept as it is\n";
-    QString target = outDir.filePath(QStringLiteral("report.") + kind);
+    QString target = outDir + QStringLiteral("/report.") + kind;
     if (where == QLatin1String("/dev/full")) {
         target = where;
     } else {
@@ -134,15 +128,18 @@ void tst_ReportToolFailures::outputIsWholeOrAbsent()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(earlier);
     }
+    if (full)
+        QVERIFY2(full->fill(), qPrintable(full->error()));
     std::unique_ptr<LockedFolder> lock;
     if (where == QLatin1String("locked")) {
-        lock = std::make_unique<LockedFolder>(outDir.path());
+        lock = std::make_unique<LockedFolder>(outDir);
         QVERIFY2(lock->locked(), "cannot make a folder that this user cannot write");
     }
 
-    const Result r = runTool(outputRun(m_db, kind, target), limitKb);
+    const tool_run::Result r = runTool(outputRun(m_db, kind, target), limitKb);
     QVERIFY2(r.status == 1, qPrintable(QStringLiteral("status %1: %2").arg(r.status).arg(r.err)));
     QVERIFY2(r.err.contains(target), qPrintable(r.err));
+    QVERIFY2(r.err.contains(cause.replace(QLatin1String("%1"), outDir)), qPrintable(r.err));
 
     if (where == QLatin1String("/dev/full")) {
         QVERIFY(!QFileInfo(target).isFile());   // still the device
@@ -153,7 +150,7 @@ void tst_ReportToolFailures::outputIsWholeOrAbsent()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), earlier);
     // No temporary file left beside it.
-    QCOMPARE(QDir(outDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.") + kind});
+    QCOMPARE(QDir(outDir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.") + kind});
 }
 
 // The file-size limits above stop the write part way: the same runs without
@@ -169,7 +166,7 @@ void tst_ReportToolFailures::earlierFileIsReplacedWhenWhole()
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("an earlier report\n");
         }
-        const Result r = runTool(outputRun(m_db, kind, target));
+        const tool_run::Result r = runTool(outputRun(m_db, kind, target));
         QVERIFY2(r.status == 0, qPrintable(r.err));
         QFile f(target);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -229,7 +226,7 @@ void tst_ReportToolFailures::failureInTheFormFailsTheRun()
     QTemporaryDir outDir;
     for (const QString &kind : {QStringLiteral("pdf"), QStringLiteral("csv")}) {
         const QString target = outDir.filePath(QStringLiteral("report.") + kind);
-        const Result r = runTool(QStringList{QStringLiteral("--db"), db, QStringLiteral("--quebra"), QStringLiteral("0")}
+        const tool_run::Result r = runTool(QStringList{QStringLiteral("--db"), db, QStringLiteral("--quebra"), QStringLiteral("0")}
                                  + args + QStringList{QStringLiteral("--") + kind, target});
         QVERIFY2(r.status == 1, qPrintable(QStringLiteral("%1: status %2: %3").arg(kind).arg(r.status).arg(r.err)));
         QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
@@ -254,15 +251,20 @@ void tst_ReportToolFailures::commandLine_data()
     // What a code cannot be is refused before the database is opened, so
     // alike on every engine: no number read by one and refused by the other.
     for (const char *engine : {"sqlite", "postgresql"}) {
-        QTest::addRow("unreadable SIF on %s", engine) << QStringList{"--quebra", "0", "--sif", "100", "--sif", "abc", engine} << 2
+        QTest::addRow("unreadable SIF on %s", engine)
+            << QStringList{"--quebra", "0", "--sif", "100", "--sif", "abc", engine} << 2
             << "--sif takes a whole number of at most 15 digits, not \"abc\"";
-        QTest::addRow("SIF NaN on %s", engine) << QStringList{"--quebra", "0", "--sif", "NaN", engine} << 2
+        QTest::addRow("SIF NaN on %s", engine)
+            << QStringList{"--quebra", "0", "--sif", "NaN", engine} << 2
             << "--sif takes a whole number";
-        QTest::addRow("SIF inf on %s", engine) << QStringList{"--quebra", "0", "--sif", "inf", engine} << 2
+        QTest::addRow("SIF inf on %s", engine)
+            << QStringList{"--quebra", "0", "--sif", "inf", engine} << 2
             << "--sif takes a whole number";
-        QTest::addRow("lot with decimals on %s", engine) << QStringList{"--quebra", "0", "--lote", "24,5", engine} << 2
+        QTest::addRow("lot with decimals on %s", engine)
+            << QStringList{"--quebra", "0", "--lote", "24,5", engine} << 2
             << "--lote takes a whole number";
-        QTest::addRow("mix of 16 digits on %s", engine) << QStringList{"--quebra", "0", "--mix", "1234567890123456", engine} << 2
+        QTest::addRow("mix of 16 digits on %s", engine)
+            << QStringList{"--quebra", "0", "--mix", "1234567890123456", engine} << 2
             << "--mix takes a whole number of at most 15 digits";
         QTest::addRow("largest 64-bit company on %s", engine)
             << QStringList{"--quebra", "0", "--empresa", "9223372036854775807", engine} << 2
@@ -287,7 +289,7 @@ void tst_ReportToolFailures::commandLine()
     }
     QTemporaryDir outDir;
     const QString target = outDir.filePath(QStringLiteral("report.csv"));
-    const Result r = runTool(QStringList{QStringLiteral("--db"), db, QStringLiteral("--csv"), target} + args);
+    const tool_run::Result r = runTool(QStringList{QStringLiteral("--db"), db, QStringLiteral("--csv"), target} + args);
     QVERIFY2(r.status == status, qPrintable(QStringLiteral("status %1: %2").arg(r.status).arg(r.err)));
     QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
     QCOMPARE(QFileInfo::exists(target), status == 0);
@@ -295,7 +297,7 @@ void tst_ReportToolFailures::commandLine()
 
 void tst_ReportToolFailures::helpIsNoError()
 {
-    const Result help = runTool({QStringLiteral("--help")});
+    const tool_run::Result help = runTool({QStringLiteral("--help")});
     QCOMPARE(help.status, 0);
     QVERIFY(help.out.contains(QStringLiteral("--quebra <n>")));
     QVERIFY(help.out.contains(QStringLiteral("2 bad arguments")));

@@ -163,6 +163,32 @@ private slots:
         QCOMPARE(writer.stop(), 1);
     }
 
+    // A plain run writes its file and says nothing, also for a company whose
+    // filter form changes its height (no slaughter-lot field).
+    void reportRunsQuietly_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::newRow("company with lot field") << QStringList{"--empresa", "1"};
+        QTest::newRow("company without lot field") << QStringList{"--empresa", "2"};
+        QTest::newRow("csv") << QStringList{"--empresa", "2", "--csv"};
+    }
+    void reportRunsQuietly()
+    {
+        QFETCH(QStringList, extra);
+        const bool csv = extra.last() == QLatin1String("--csv");
+        const QString out = m_dir.filePath(csv ? QStringLiteral("quiet.csv") : QStringLiteral("quiet.pdf"));
+        QFile::remove(out);
+        if (!csv)
+            extra << QStringLiteral("--pdf");
+        const Run r = run(QStringLiteral("est03-report"),
+                          QStringList{QStringLiteral("--db"), m_db, QStringLiteral("--quebra"), QStringLiteral("0")}
+                              + extra + QStringList{out});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(QFileInfo(out).size() > 0);
+    }
+
     // The report's footer names the user the tool logged in as.
     void reportFooterNamesTheUser_data()
     {

@@ -59,6 +59,18 @@ void printMessage(const QString &text)
 {
     std::fprintf(stderr, "%s\n", qPrintable(dbdetail::maskSecrets(text)));
 }
+
+// The offscreen platform says, whenever the filter form changes its fixed
+// size, that it cannot pass size limits on to a window system it does not
+// have. Nobody asked for that line; every other message goes out as before.
+QtMessageHandler g_nextHandler = nullptr;
+
+void dropOffscreenSizeHints(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message == QLatin1String("This plugin does not support propagateSizeHints()"))
+        return;
+    g_nextHandler(type, context, message);
+}
 }
 
 using form_options::usage;
@@ -70,6 +82,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ToolStart::provideRuntimeDir();
+    g_nextHandler = qInstallMessageHandler(dropOffscreenSizeHints);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("est03-report"));
     // Number and date formats as in the window: the regional settings, or
@@ -239,8 +252,8 @@ int runReport(const QApplication &app)
     } catch (const DatabaseError &e) {
         printMessage(e.message());
         status = 1;
-    } catch (const std::exception &e) {
-        printMessage(QString::fromUtf8(e.what()));
+    } catch (const std::exception &) {
+        printMessage(ErrorGuard::messageOf(std::current_exception()));
         status = 1;
     }
     return status;

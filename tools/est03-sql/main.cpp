@@ -34,6 +34,7 @@
 #include "platform/db/oracle/NumberText.h"
 #include "platform/db/oracle/Oracle.h"
 #include "platform/db/oracle/PgDialect.h"
+#include "platform/system/SystemCause.h"
 #include "data/SqlSwitches.h"
 #include "host/DemoData.h"
 #include "host/HostConnection.h"
@@ -48,7 +49,9 @@
 #include <QTextStream>
 
 
+#include <csignal>
 #include <cstdio>
+#include <new>
 #include <optional>
 
 namespace {
@@ -322,6 +325,8 @@ int runStatement(const Options &o, const HostConnection &host)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Past a file-size limit a write must fail and be reported, not kill the tool.
+    std::signal(SIGXFSZ, SIG_IGN);
     bool help = false;
     const auto options = parseArguments(app.arguments(), help);
     if (help) {
@@ -347,6 +352,9 @@ int main(int argc, char **argv)
         status = runStatement(*options, host);
     } catch (const DatabaseError &e) {
         err() << e.message() << "\n";
+        status = 1;
+    } catch (const std::bad_alloc &) {
+        err() << system_cause::outOfMemory() << "\n";
         status = 1;
     } catch (const std::exception &e) {
         err() << e.what() << "\n";

@@ -18,6 +18,8 @@ public:
     virtual void rewind() = 0;
     // Fills row with the next row's values (in fieldNames() order); false at the end.
     virtual bool next(QVariantList &row) = 0;
+    // Rows in all, or -1 when not known before the end (progress only).
+    virtual qint64 rowCount() const { return -1; }
     // Index of a field, or -1 (case-insensitive, as database field names are).
     int fieldIndex(const QString &name) const;
 };
@@ -32,6 +34,7 @@ public:
     QStringList fieldNames() const override { return m_fields; }
     void rewind() override { m_pos = 0; }
     bool next(QVariantList &row) override;
+    qint64 rowCount() const override { return qint64(m_rows.size()); }
 
     void setFields(const QStringList &fields) { m_fields = fields; }
     void setRows(std::vector<QVariantList> rows) { m_rows = std::move(rows); m_pos = 0; }

@@ -53,6 +53,7 @@ struct ReportGenerator::Impl
     int activeGroups = 0;   // groups open, for the outline's depth
     int openHeaders = 0;    // groups whose header has printed and whose footer has not
     bool restartNumbering = false;
+    bool pageUnnamed = false;   // the page being filled has no outline entry yet
 
     // The main walk, one row a step, with one row of look-ahead.
     std::deque<QVariantList> replay;        // rows to read again after a group moved
@@ -60,7 +61,9 @@ struct ReportGenerator::Impl
     bool recording = false;
     std::vector<QString> prevKeys, keys, nextKeys;
     QVariantList next;
+    qint64 rowsRead = 0;   // from the main pipeline (rows read again not counted)
     bool started = false, more = false, done = false;
+    bool stopRequested = false;
 
     // A group kept together: where it started, to move it whole to a new page.
     struct Keep
@@ -70,6 +73,7 @@ struct ReportGenerator::Impl
         std::vector<QString> prevKeys;
         std::vector<std::tuple<double, qint64, QString, bool>> plans;
         int activeGroups = 0, openHeaders = 0;
+        bool pageUnnamed = false;
     };
     std::optional<Keep> keep;
     bool keepRetried = false;
@@ -97,7 +101,13 @@ struct ReportGenerator::Impl
     QString groupKey(size_t level);
     BandPlan &planOf(Band *b);
     bool runHandler(Band *b, int cursor);
+    // Puts a band of the page's body: the first one names the page in the outline.
     void putAll(std::vector<Placed> &placed, double x0, double y0, bool deferredToo = false);
+    // Puts what frames a body (page header and footer, group headers), which
+    // does not decide where the page goes in the outline.
+    void putFrame(std::vector<Placed> &placed, double x0, double y0, bool deferredToo = false);
+    // Adds the page being filled to the outline under the innermost open group, once.
+    void notePageStart();
     // Runs the band's handler and lays it out; false when it does not print.
     bool prepare(Band *b, int cursor, Prepared &out);
     // What must fit under a group header so that it does not end a page:

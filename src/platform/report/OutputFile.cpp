@@ -1,27 +1,16 @@
 #include "platform/report/OutputFile.h"
 
+#include "platform/system/SystemCause.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace report
 {
-namespace
-{
-// A write cut short part way (a file-size limit) leaves Qt without a reason;
-// the system's error of the failed call still has it.
-QString reasonOf(const QFileDevice &file, int systemError)
-{
-    if (file.error() != QFileDevice::NoError && file.errorString() != QLatin1String("Unknown error"))
-        return file.errorString();
-    return systemError ? QString::fromLocal8Bit(std::strerror(systemError)) : file.errorString();
-}
-}
-
 OutputFile::OutputFile(const QString &fileName) : m_fileName(fileName) {}
 
 OutputFile::~OutputFile() = default;
@@ -77,7 +66,7 @@ bool OutputFile::write(const QByteArray &bytes)
         return fail(QStringLiteral("arquivo não aberto"));
     errno = 0;
     if (f->write(bytes) != bytes.size())
-        return fail(reasonOf(*f, errno));
+        return fail(system_cause::ofWrite(*f, errno));
     return true;
 }
 
@@ -91,7 +80,7 @@ bool OutputFile::commit()
     // Write errors of writers that ignore them (the PDF engine) are kept by the file.
     errno = 0;
     if (!f->flush() || f->error() != QFileDevice::NoError) {
-        const QString reason = reasonOf(*f, errno);
+        const QString reason = system_cause::ofWrite(*f, errno);
         if (m_save)
             m_save->cancelWriting();
         return fail(reason);
@@ -101,17 +90,19 @@ bool OutputFile::commit()
         // report a lack of space only here, and the commit would not look.
         const int fd = m_save->handle();
         if (fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL) {
-            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            const QString reason = system_cause::ofWrite(*m_save, errno);
             m_save->cancelWriting();
             return fail(reason);
         }
+        errno = 0;
         if (!m_save->commit())
-            return fail(reasonOf(*m_save, errno));
+            return fail(system_cause::ofWrite(*m_save, errno));
         return true;
     }
+    errno = 0;
     m_direct->close();
     if (m_direct->error() != QFileDevice::NoError)
-        return fail(reasonOf(*m_direct, errno));
+        return fail(system_cause::ofWrite(*m_direct, errno));
     return true;
 }
 }

@@ -85,16 +85,18 @@ QStringList PageModel::pageTexts(int index) const
     return out;
 }
 
-std::vector<std::pair<int, int>> PageModel::find(const QString &needle, Qt::CaseSensitivity cs) const
+std::vector<TextHit> PageModel::find(const QString &needle, Qt::CaseSensitivity cs, int fromPage) const
 {
-    std::vector<std::pair<int, int>> hits;
+    std::vector<TextHit> hits;
     if (needle.isEmpty())
         return hits;
-    for (int p = 0; p < pageCount(); ++p) {
+    for (int p = std::max(0, fromPage); p < pageCount(); ++p) {
         const Page pg = page(p);
-        for (int i = 0; i < int(pg.texts.size()); ++i)
-            if (pg.texts[size_t(i)].text.contains(needle, cs))
-                hits.emplace_back(p, i);
+        for (int i = 0; i < int(pg.texts.size()); ++i) {
+            const QString &text = pg.texts[size_t(i)].text;
+            for (qsizetype at = text.indexOf(needle, 0, cs); at >= 0; at = text.indexOf(needle, at + needle.size(), cs))
+                hits.push_back({p, i, int(at), int(needle.size())});
+        }
     }
     return hits;
 }
@@ -140,12 +142,7 @@ OutlineNode buildOutline(const std::vector<OutlineEntry> &entries, const PageMod
         stack.resize(depth + 1);
         OutlineNode *parent = stack[depth];
         if (e.isPage) {
-            // Entries come in page order: a node for this page can only be among the last.
-            bool already = false;
-            for (auto it = parent->children.rbegin(); it != parent->children.rend() && it->page >= e.page && !already; ++it)
-                already = it->isPage && it->page == e.page;
-            if (!already)
-                parent->children.push_back({model.pageDescText.arg(model.pageNumber(e.page)), e.page, true, {}});
+            parent->children.push_back({model.pageDescText.arg(model.pageNumber(e.page)), e.page, true, {}});
             continue;
         }
         parent->children.push_back({e.text, e.page, false, {}});

@@ -91,14 +91,24 @@ struct OutlineNode
 };
 
 // One line of the outline in print order: a group value opening at a page, or
-// a page node under the innermost group open there. The tree follows from the
-// depths, so a viewer can add entries as pages come in.
+// a page node, one per page, under the innermost group its body begins in. The
+// tree follows from the depths, so a viewer can add entries as pages come in.
 struct OutlineEntry
 {
     int depth = 0;
     int page = 0;
     QString text;
     bool isPage = false;
+};
+
+// One occurrence of a searched text: characters from..from+length of a
+// page's text item.
+struct TextHit
+{
+    int page = 0;
+    int text = 0;
+    int from = 0;
+    int length = 0;
 };
 
 class PageStore;
@@ -178,8 +188,9 @@ public:
 
     // The texts of a page in drawing order (search, tests).
     QStringList pageTexts(int index) const;
-    // Items whose text contains the needle, as (page, text index) pairs.
-    std::vector<std::pair<int, int>> find(const QString &needle, Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
+    // Every occurrence of the needle in the pages laid out so far from
+    // fromPage on, in page and drawing order.
+    std::vector<TextHit> find(const QString &needle, Qt::CaseSensitivity cs = Qt::CaseInsensitive, int fromPage = 0) const;
     // Outline entries of the pages laid out so far, in print order.
     const std::vector<OutlineEntry> &outlineEntries() const { return m_outline; }
     // Bytes the finished pages take in the store, and how many of them in memory.

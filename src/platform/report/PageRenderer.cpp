@@ -1,7 +1,9 @@
 #include "platform/report/PageRenderer.h"
 #include "platform/report/OutputFile.h"
 #include "platform/report/TextMetrics.h"
+#include "platform/system/SystemCause.h"
 
+#include <QFileDevice>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
@@ -16,6 +18,24 @@ namespace report::PageRenderer
 namespace
 {
 constexpr double kMmPerPt = 25.4 / 72.0;
+
+// Fonts are sized so that one point is 1/72 inch on the page at this scale.
+QFont scaledFont(const FontSpec &f, double pxPerMm, QPaintDevice *device)
+{
+    const double deviceDpi = device ? device->logicalDpiY() : 96.0;
+    QFont font = TextMetrics::qfont(f);
+    font.setPointSizeF(f.size * pxPerMm * 25.4 / deviceDpi);
+    return font;
+}
+
+// Where a text starts in its frame (device pixels).
+double textLeft(const QFontMetricsF &m, const QRectF &frame, Align align, const QString &text)
+{
+    if (align == Align::Left)
+        return frame.left();
+    const double w = m.horizontalAdvance(text);
+    return align == Align::Right ? frame.right() - w : frame.left() + (frame.width() - w) / 2;
+}
 
 QPageLayout layoutOf(const PageModel &model)
 {
@@ -80,17 +100,12 @@ void drawPage(QPainter &painter, const PageModel &model, int pageIndex, QPointF 
         }
     }
 
-    // Fonts are sized so that one point is 1/72 inch on the page at this scale.
-    const double deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
-    const double fontScale = pxPerMm * 25.4 / deviceDpi;
     std::vector<QFont> fonts;
     std::vector<std::unique_ptr<QFontMetricsF>> metrics;
     fonts.reserve(model.fonts.size());
     for (const FontSpec &f : model.fonts) {
-        QFont font = TextMetrics::qfont(f);
-        font.setPointSizeF(f.size * fontScale);
-        fonts.push_back(font);
-        metrics.push_back(std::make_unique<QFontMetricsF>(font, painter.device()));
+        fonts.push_back(scaledFont(f, pxPerMm, painter.device()));
+        metrics.push_back(std::make_unique<QFontMetricsF>(fonts.back(), painter.device()));
     }
     int lastFont = -1;
     QString late;
@@ -108,14 +123,27 @@ void drawPage(QPainter &painter, const PageModel &model, int pageIndex, QPointF 
         }
         const QFontMetricsF &m = *metrics[t.font];
         const QRectF r = rc(t.rect);
-        double x = r.left();
-        if (t.align != Align::Left) {
-            const double w = m.horizontalAdvance(text);
-            x = t.align == Align::Right ? r.right() - w : r.left() + (r.width() - w) / 2;
-        }
-        painter.drawText(QPointF(x, r.top() + m.ascent()), text);
+        painter.drawText(QPointF(textLeft(m, r, t.align, text), r.top() + m.ascent()), text);
     }
     painter.restore();
+}
+
+QRectF textSpan(QPaintDevice *device, const PageModel &model, int pageIndex, int textIndex, int from, int length,
+                QPointF origin, double pxPerMm)
+{
+    if (pageIndex < 0 || pageIndex >= model.pageCount())
+        return {};
+    const std::shared_ptr<const Page> stored = model.storedPage(pageIndex);
+    if (textIndex < 0 || size_t(textIndex) >= stored->texts.size())
+        return {};
+    const TextItem &t = stored->texts[size_t(textIndex)];
+    const QString text = t.late != LateValue::None ? model.lateText(t.late, *stored) : t.text;
+    from = std::clamp(from, 0, int(text.size()));
+    length = std::clamp(length, 0, int(text.size()) - from);
+    const QFontMetricsF m(scaledFont(model.fonts.at(t.font), pxPerMm, device), device);
+    const QRectF frame(origin + t.rect.topLeft() * pxPerMm, t.rect.size() * pxPerMm);
+    const double left = textLeft(m, frame, t.align, text) + m.horizontalAdvance(text.left(from));
+    return QRectF(left, frame.top(), m.horizontalAdvance(text.mid(from, length)), m.height());
 }
 
 namespace
@@ -127,8 +155,34 @@ bool failed(QString *error, const QString &reason)
     return false;
 }
 
-// Pages first..last on a PDF writer; false when painting cannot start or a page is refused.
-bool paintPdf(const PageModel &model, QPdfWriter &writer, int resolution, int first, int last, QString *error)
+// Page numbers and counts are known only once the whole report is laid out.
+bool whole(const PageModel &model, QString *error)
+{
+    return model.isComplete()
+        || failed(error, QStringLiteral("O relatório não foi gerado até o fim: só um relatório completo é impresso "
+                                        "ou gravado."));
+}
+
+// Why a write to the device failed, or nothing while every write went through.
+// The PDF engine does not look at its writes: without this a full disk would
+// show only once every page had been drawn for nothing.
+QString writeFailure(QIODevice &device)
+{
+    const auto *file = qobject_cast<const QFileDevice *>(&device);
+    if (!file || file->error() == QFileDevice::NoError)
+        return QString();
+    return system_cause::ofWrite(*file, 0);
+}
+
+// "what." or "what: cause."
+QString sentence(const QString &what, const QString &cause)
+{
+    return cause.isEmpty() ? what + QLatin1Char('.') : QStringLiteral("%1: %2.").arg(what, cause);
+}
+
+// Pages first..last on a PDF writer into device; false when painting cannot
+// start, a page is refused or a write to the device fails.
+bool paintPdf(const PageModel &model, QPdfWriter &writer, QIODevice &device, int resolution, int first, int last, QString *error)
 {
     writer.setResolution(resolution);
     writer.setTitle(model.documentName);
@@ -136,17 +190,23 @@ bool paintPdf(const PageModel &model, QPdfWriter &writer, int resolution, int fi
     writer.setPageLayout(layoutOf(model));
     QPainter painter;
     if (!painter.begin(&writer))
-        return failed(error, QStringLiteral("Não foi possível iniciar o PDF."));
+        return failed(error, sentence(QStringLiteral("Não foi possível iniciar o PDF"), writeFailure(device)));
     const double pxPerMm = resolution / 25.4;
     for (int i = first; i <= last; ++i) {
-        if (i > first && !writer.newPage()) {
-            painter.end();
-            return failed(error, QStringLiteral("A página %1 não pôde ser gravada no PDF.").arg(i + 1));
+        if (i > first) {
+            const bool started = writer.newPage();
+            const QString cause = writeFailure(device);
+            if (!started || !cause.isEmpty()) {
+                painter.end();
+                return failed(error, sentence(QStringLiteral("A página %1 não pôde ser gravada no PDF").arg(i + 1), cause));
+            }
         }
         drawPage(painter, model, i, QPointF(0, 0), pxPerMm);
     }
-    if (!painter.end())
-        return failed(error, QStringLiteral("O PDF não pôde ser concluído."));
+    const bool ended = painter.end();
+    const QString cause = writeFailure(device);
+    if (!ended || !cause.isEmpty())
+        return failed(error, sentence(QStringLiteral("O PDF não pôde ser concluído"), cause));
     return true;
 }
 
@@ -157,7 +217,7 @@ bool writePdfFile(const PageModel &model, const QString &fileName, int resolutio
         return failed(error, file.errorString());
     {
         QPdfWriter writer(file.device());
-        if (!paintPdf(model, writer, resolution, first, last, error))
+        if (!paintPdf(model, writer, *file.device(), resolution, first, last, error))
             return false;
     }
     if (!file.commit())
@@ -168,6 +228,8 @@ bool writePdfFile(const PageModel &model, const QString &fileName, int resolutio
 
 bool print(const PageModel &model, QPrinter &printer, int first, int last, QString *error)
 {
+    if (!whole(model, error))
+        return false;
     if (model.pageCount() == 0)
         return true;
     if (first < 0)
@@ -204,13 +266,17 @@ bool print(const PageModel &model, QPrinter &printer, int first, int last, QStri
 
 bool writePdf(const PageModel &model, const QString &fileName, int resolution, QString *error)
 {
+    if (!whole(model, error))
+        return false;
     return writePdfFile(model, fileName, resolution, 0, model.pageCount() - 1, error);
 }
 
 bool writePdf(const PageModel &model, QIODevice &device, int resolution, QString *error)
 {
+    if (!whole(model, error))
+        return false;
     QPdfWriter writer(&device);
-    return paintPdf(model, writer, resolution, 0, model.pageCount() - 1, error);
+    return paintPdf(model, writer, device, resolution, 0, model.pageCount() - 1, error);
 }
 
 QImage pageImage(const PageModel &model, int pageIndex, double pxPerMm)

@@ -18,9 +18,17 @@ namespace PageRenderer
 // scaled by pxPerMm. The painter's device decides the font resolution.
 void drawPage(QPainter &painter, const PageModel &model, int pageIndex, QPointF origin, double pxPerMm);
 
-// Whole reports: every page, or the range first..last (zero-based, inclusive).
-// False, with the reason in error, when the printer cannot be opened or a page
-// is not taken. A printer that prints to a PDF file writes it as writePdf does.
+// Where characters from..from+length of a page's text item are drawn, in
+// pixels of the device, as drawPage places them there (search hits).
+QRectF textSpan(QPaintDevice *device, const PageModel &model, int pageIndex, int textIndex, int from, int length,
+                QPointF origin, double pxPerMm);
+
+// Whole reports only: a model still being laid out (or stopped short) is
+// refused, so that no "?" of an unknown page count reaches paper or a file.
+// Every page, or the range first..last (zero-based, inclusive).
+// False, with the reason in error, when the report is not whole, the printer
+// cannot be opened or a page is not taken. A printer that prints to a PDF file
+// writes it as writePdf does.
 bool print(const PageModel &model, QPrinter &printer, int first = -1, int last = -1, QString *error = nullptr);
 // PDF file (fonts embedded as subsets), written whole or not at all: on any
 // failure the result is false, error tells why, and an earlier file is left as it was.

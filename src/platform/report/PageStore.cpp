@@ -1,10 +1,12 @@
 #include "platform/report/PageStore.h"
 
 #include "platform/report/ReportError.h"
+#include "platform/system/SystemCause.h"
 
 #include <QDir>
 #include <QHash>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstring>
 #include <unordered_map>
 
@@ -320,10 +322,12 @@ void PageStore::append(const Page &page)
     if (!m_file && m_memory.size() + rec.size() > m_memoryLimit)
         spill();
     if (m_file) {
+        errno = 0;
         if (m_file->pos() != m_bytes && !m_file->seek(m_bytes))
-            throw ReportError(QStringLiteral("Cannot write the report's pages to %1: %2").arg(m_file->fileName(), m_file->errorString()));
+            writeFailed(*m_file, errno);
+        errno = 0;
         if (m_file->write(rec) != rec.size())
-            throw ReportError(QStringLiteral("Cannot write the report's pages to %1: %2").arg(m_file->fileName(), m_file->errorString()));
+            writeFailed(*m_file, errno);
     } else {
         m_memory.append(rec);
     }
@@ -334,12 +338,19 @@ void PageStore::spill()
 {
     auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/est03-pages-XXXXXX"));
     if (!file->open())
-        throw ReportError(QStringLiteral("Cannot create a temporary file for the report's pages in %1: %2")
+        throw ReportError(QStringLiteral("Não foi possível criar o arquivo das páginas do relatório na pasta temporária %1: %2")
                               .arg(QDir::tempPath(), file->errorString()));
+    errno = 0;
     if (file->write(m_memory) != m_memory.size())
-        throw ReportError(QStringLiteral("Cannot write the report's pages to %1: %2").arg(file->fileName(), file->errorString()));
+        writeFailed(*file, errno);
     m_file = std::move(file);
     m_memory = QByteArray();
+}
+
+void PageStore::writeFailed(const QFileDevice &file, int systemError)
+{
+    throw ReportError(QStringLiteral("Não foi possível gravar as páginas do relatório em %1: %2.")
+                          .arg(file.fileName(), system_cause::ofWrite(file, systemError, system_cause::Folder::Temporary)));
 }
 
 QByteArray PageStore::record(int index) const
@@ -348,6 +359,11 @@ QByteArray PageStore::record(int index) const
     const qint64 end = size_t(index) + 1 < m_offsets.size() ? m_offsets[size_t(index) + 1] : m_bytes;
     if (!m_file)
         return m_memory.mid(start, end - start);
+    // The last records may still wait in the file's buffer: a failure to
+    // write them is a write failure, not a damaged file.
+    errno = 0;
+    if (!m_file->flush())
+        writeFailed(*m_file, errno);
     QByteArray rec;
     if (m_file->seek(start))
         rec = m_file->read(end - start);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class QFileDevice;
 class QTemporaryFile;
 
 namespace report
@@ -43,6 +44,8 @@ public:
 
 private:
     void spill();
+    // Throws ReportError naming what stopped the write (a full temporary folder, the file-size limit).
+    [[noreturn]] static void writeFailed(const QFileDevice &file, int systemError);
     QByteArray record(int index) const;
 
     qint64 m_memoryLimit;

@@ -60,6 +60,8 @@ public:
         return true;
     }
 
+    qint64 rowCount() const override { return m_query.isOpen() ? qint64(m_query.rows().size()) : -1; }
+
 private:
     // Declared field -> query column (-1: absent).
     void buildMap()

@@ -26,7 +26,21 @@ bool ReportGenerator::Impl::runHandler(Band *b, int cursor)
     return b->visible;
 }
 
+void ReportGenerator::Impl::notePageStart()
+{
+    if (!pageUnnamed)
+        return;
+    pageUnnamed = false;
+    pg->addOutline({activeGroups, pg->pageIndex(), QString(), true});
+}
+
 void ReportGenerator::Impl::putAll(std::vector<Placed> &placed, double x0, double y0, bool deferredToo)
+{
+    notePageStart();
+    putFrame(placed, x0, y0, deferredToo);
+}
+
+void ReportGenerator::Impl::putFrame(std::vector<Placed> &placed, double x0, double y0, bool deferredToo)
 {
     for (const Placed &pl : placed)
         if (pl.shown && (!pl.deferred || deferredToo) && pl.p->e->kind != ElementKind::ChildReport)
@@ -86,7 +100,9 @@ void ReportGenerator::Impl::startPage()
     pg->openPage(restartNumbering);
     restartNumbering = false;
     pg->y = report.page.marginTop;
-    pg->addOutline({activeGroups, pg->pageIndex(), QString(), true});
+    // The page goes into the outline once, under the group its body begins in:
+    // known only when the first band of its body is placed.
+    pageUnnamed = true;
     // A new page shows repeated values again.
     for (ElemPlan *ep : allPlans)
         ep->hasLast = false;
@@ -94,7 +110,7 @@ void ReportGenerator::Impl::startPage()
         if (runHandler(h, 0)) {
             std::vector<Placed> placed;
             const double height = lay.layout(planOf(h), cursors[0], placed);
-            putAll(placed, report.page.marginLeft, pg->y, true);
+            putFrame(placed, report.page.marginLeft, pg->y, true);
             pg->y += height;
         }
     }
@@ -116,7 +132,7 @@ void ReportGenerator::Impl::reprintHeaders()
         const double height = lay.layout(planOf(g.header.get()), cursors[0], placed);
         if (pg->y + height > pg->bodyBottom + kEps)
             break;   // no room left for the page's own rows
-        putAll(placed, report.page.marginLeft, pg->y, true);
+        putFrame(placed, report.page.marginLeft, pg->y, true);
         pg->y += height;
     }
 }
@@ -127,9 +143,10 @@ void ReportGenerator::Impl::endPage()
         if (runHandler(f, 0)) {
             std::vector<Placed> placed;
             lay.layout(planOf(f), cursors[0], placed);
-            putAll(placed, report.page.marginLeft, report.page.paperHeight - report.page.marginBottom - f->height, true);
+            putFrame(placed, report.page.marginLeft, report.page.paperHeight - report.page.marginBottom - f->height, true);
         }
     }
+    notePageStart();   // a page that got no body band
     pg->closePage();
     if (progress)
         progress(pg->pagesSoFar());
@@ -156,6 +173,7 @@ bool ReportGenerator::Impl::fetch(QVariantList &row)
         ok = true;
     } else {
         ok = cursors[0].pipe->next(row);
+        rowsRead += ok ? 1 : 0;
     }
     if (ok && recording)
         recorded.push_back(row);
@@ -170,6 +188,7 @@ void ReportGenerator::Impl::takeKeep(int level)
     k.prevKeys = prevKeys;
     k.activeGroups = activeGroups;
     k.openHeaders = openHeaders;
+    k.pageUnnamed = pageUnnamed;
     for (ElemPlan *ep : allPlans)
         k.plans.emplace_back(ep->sum, ep->count, ep->lastText, ep->hasLast);
     keep = std::move(k);
@@ -200,6 +219,7 @@ void ReportGenerator::Impl::moveKeptGroup()
     prevKeys = k.prevKeys;
     activeGroups = k.activeGroups;
     openHeaders = k.openHeaders;
+    pageUnnamed = k.pageUnnamed;
     newPage();
     replay.insert(replay.begin(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     cursors[0].row = std::move(replay.front());
@@ -292,17 +312,17 @@ void ReportGenerator::Impl::step()
             Prepared *h = printable[l - level] ? &headers[l - level] : nullptr;
             if (h)
                 ensureSpace(h->height);
-            const int page = pg->pageIndex();
-            pg->addOutline({int(l), page, outlineText(h, keys[l]), false});
-            pg->addOutline({int(l) + 1, page, QString(), true});
+            pg->addOutline({int(l), pg->pageIndex(), outlineText(h, keys[l]), false});
             activeGroups = int(l) + 1;
             if (h) {
-                putAll(h->placed, report.page.marginLeft, pg->y, true);
+                // A page that begins with these headers belongs to the innermost of them.
+                putFrame(h->placed, report.page.marginLeft, pg->y, true);
                 pg->y += h->height;
                 pg->flow += h->height;
             }
             openHeaders = int(l) + 1;
         }
+        notePageStart();
     }
     if (hasDetail)
         place(detail, report.page.marginLeft);
@@ -360,11 +380,13 @@ void ReportGenerator::Impl::begin()
         ep->hasLast = false;
     }
     restartNumbering = false;
+    pageUnnamed = false;
     activeGroups = 0;
     openHeaders = 0;
     replay.clear();
     recorded.clear();
     recording = false;
+    rowsRead = 0;
     prevKeys.clear();
     keep.reset();
     keepRetried = false;
@@ -448,13 +470,29 @@ bool ReportGenerator::advance(int budgetMs)
         return false;
     QElapsedTimer clock;
     clock.start();
+    d->stopRequested = false;
     do
         d->proceed();
-    while (!d->done && clock.elapsed() < budgetMs);
+    while (!d->done && !d->stopRequested && clock.elapsed() < budgetMs);
+    d->stopRequested = false;
     return !d->done;
 }
 
+void ReportGenerator::requestStop() { d->stopRequested = true; }
+
 bool ReportGenerator::finished() const { return d->done; }
+
+double ReportGenerator::progress() const
+{
+    if (d->done)
+        return 1.0;
+    const DataPipeline *main = d->started && !d->cursors.empty() ? d->cursors[0].pipe : nullptr;
+    const qint64 total = main ? main->rowCount() : -1;
+    if (total <= 0)
+        return -1;
+    // The row read ahead is not laid out yet.
+    return std::clamp(double(d->rowsRead - 1) / double(total), 0.0, 1.0);
+}
 
 QString ReportGenerator::displayText(const Element &e, const QVariant &value) const
 {

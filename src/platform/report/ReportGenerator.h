@@ -59,7 +59,12 @@ public:
     // Lays out more rows, for about budgetMs (at least one row); false once
     // the report is whole. Throws as generate() does, after which it is over.
     bool advance(int budgetMs = 40);
+    // Makes the advance() under way return once its row is laid out (a
+    // handler's event loop took a request to stop).
+    void requestStop();
     bool finished() const;
+    // Share of the main pipeline's rows laid out, 0 to 1; -1 when its size is not known.
+    double progress() const;
 
     // Formats a value the way a data element prints it (used by handlers and tests).
     QString displayText(const Element &e, const QVariant &value) const;

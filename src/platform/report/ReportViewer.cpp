@@ -1,25 +1,24 @@
 #include "platform/report/ReportViewer.h"
 
 #include "platform/report/PageRenderer.h"
+#include "platform/report/PrintTarget.h"
 #include "platform/report/ReportGenerator.h"
+#include "platform/report/ViewerPanes.h"
 
 #include <QAbstractScrollArea>
-#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -30,10 +29,12 @@ namespace
 constexpr int kDeadSpace = 30;
 // Layout time per slice in the background: short enough to keep the window responsive.
 constexpr int kSliceMs = 30;
-constexpr int kOutlinePage = Qt::UserRole;
-constexpr int kOutlineIsPage = Qt::UserRole + 1;
+// Every hit on the page shown, and the current one stronger.
+const QColor kHit(255, 220, 0, 110);
+const QColor kCurrentHit(255, 120, 0, 150);
 
 QString pagesText(int n) { return QStringLiteral("%1 página(s)").arg(n); }
+QString stoppedText(int n) { return QStringLiteral("Geração interrompida: %1").arg(pagesText(n)); }
 }
 
 class PageView : public QAbstractScrollArea
@@ -67,6 +68,25 @@ public:
         viewport()->update();
     }
 
+    // The paper's top-left corner in the viewport.
+    QPointF origin() const
+    {
+        const PageModel *m = m_v->m_model.get();
+        const double paperWidth = m ? m->paperWidth * m_v->pxPerMm() : 0;
+        double x = kDeadSpace - horizontalScrollBar()->value();
+        if (paperWidth + 2 * kDeadSpace < viewport()->width())
+            x = (viewport()->width() - paperWidth) / 2;
+        return QPointF(x, kDeadSpace - verticalScrollBar()->value());
+    }
+
+    QRectF hitRect(const TextHit &h) const
+    {
+        const PageModel *m = m_v->m_model.get();
+        if (!m || h.page != m_v->m_page)
+            return {};
+        return PageRenderer::textSpan(viewport(), *m, h.page, h.text, h.from, h.length, origin(), m_v->pxPerMm());
+    }
+
 protected:
     void resizeEvent(QResizeEvent *) override { updateRanges(); }
     void paintEvent(QPaintEvent *) override
@@ -76,16 +96,16 @@ protected:
         if (!m || m_v->m_page < 0 || m_v->m_page >= m->pageCount())
             return;
         const double s = m_v->pxPerMm();
-        const QSizeF paper(m->paperWidth * s, m->paperHeight * s);
-        double x = kDeadSpace - horizontalScrollBar()->value();
-        if (paper.width() + 2 * kDeadSpace < viewport()->width())
-            x = (viewport()->width() - paper.width()) / 2;
-        const QPointF origin(x, kDeadSpace - verticalScrollBar()->value());
-        const QRectF sheet(origin, paper);
+        const QPointF o = origin();
+        const QRectF sheet(o, QSizeF(m->paperWidth * s, m->paperHeight * s));
         p.fillRect(sheet.translated(3, 3), palette().color(QPalette::Shadow));
         p.fillRect(sheet, palette().color(QPalette::Base));
         p.setClipRect(sheet);
-        PageRenderer::drawPage(p, *m, m_v->m_page, origin, s);
+        PageRenderer::drawPage(p, *m, m_v->m_page, o, s);
+        const std::vector<TextHit> &hits = m_v->m_find->hits();
+        for (size_t i = 0; i < hits.size(); ++i)
+            if (hits[i].page == m_v->m_page)
+                p.fillRect(hitRect(hits[i]), int(i) == m_v->m_find->current() ? kCurrentHit : kHit);
     }
 
 private:
@@ -129,32 +149,27 @@ ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
     layout->addWidget(split);
 
     m_tabs = new QTabWidget(split);
-    m_outline = new QTreeWidget(m_tabs);
-    m_outline->setObjectName(QStringLiteral("outline"));
-    m_outline->setHeaderHidden(true);
+    m_tabs->setObjectName(QStringLiteral("panes"));
+    m_outline = new OutlinePane(m_tabs);
     m_tabs->addTab(m_outline, QStringLiteral("Estrutura"));
     m_thumbs = new QListWidget(m_tabs);
     m_thumbs->setObjectName(QStringLiteral("thumbnails"));
     m_thumbs->setItemDelegate(new ThumbnailDelegate(this));
     m_thumbs->setUniformItemSizes(true);
     m_tabs->addTab(m_thumbs, QStringLiteral("Miniaturas"));
-    auto *findPane = new QWidget(m_tabs);
-    auto *fl = new QVBoxLayout(findPane);
-    m_find = new QLineEdit(findPane);
-    m_find->setObjectName(QStringLiteral("findText"));
-    m_find->setPlaceholderText(QStringLiteral("<FindText>"));
-    m_hits = new QListWidget(findPane);
-    m_hits->setObjectName(QStringLiteral("findResults"));
-    fl->addWidget(m_find);
-    fl->addWidget(m_hits);
-    m_tabs->addTab(findPane, QStringLiteral("Localizar"));
+    m_find = new FindPane(m_tabs);
+    m_tabs->addTab(m_find, QStringLiteral("Localizar"));
     m_tabs->setFocusPolicy(Qt::NoFocus);
+    // Every tab in sight: the pane is never narrower than its tabs.
+    m_tabs->tabBar()->setUsesScrollButtons(false);
+    m_tabs->tabBar()->setElideMode(Qt::ElideNone);
 
     auto *pane = new QWidget(split);
     auto *pl = new QVBoxLayout(pane);
     pl->setContentsMargins(0, 0, 0, 0);
     pl->setSpacing(0);
     m_view = new PageView(this);
+    m_view->setObjectName(QStringLiteral("pageView"));
     pl->addWidget(m_view);
     m_busy = new QWidget(pane);
     m_busy->setObjectName(QStringLiteral("generationBar"));
@@ -162,41 +177,45 @@ ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
     bl->setContentsMargins(4, 2, 4, 2);
     m_progress = new QProgressBar(m_busy);
     m_progress->setObjectName(QStringLiteral("generationProgress"));
-    m_progress->setRange(0, 0);   // the page count is not known until the end
     m_progress->setTextVisible(true);
-    m_progress->setFormat(QStringLiteral("Gerando..."));
     m_cancel = new QPushButton(QStringLiteral("Cancelar"), m_busy);
     m_cancel->setObjectName(QStringLiteral("cancelGeneration"));
     m_cancel->setFocusPolicy(Qt::NoFocus);
+    m_continue = new QPushButton(QStringLiteral("Continuar"), m_busy);
+    m_continue->setObjectName(QStringLiteral("continueGeneration"));
+    m_continue->setToolTip(QStringLiteral("Gerar o relatório até o fim"));
+    m_continue->setFocusPolicy(Qt::NoFocus);
     bl->addWidget(m_progress, 1);
     bl->addWidget(m_cancel);
+    bl->addWidget(m_continue);
     pl->addWidget(m_busy);
     m_busy->hide();
     m_slices = new QTimer(this);
     m_slices->setInterval(0);
     connect(m_slices, &QTimer::timeout, this, [this] { generateSlice(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { cancelGeneration(); });
+    connect(m_continue, &QPushButton::clicked, this, [this] { continueGeneration(); });
     split->addWidget(m_tabs);
     split->addWidget(pane);
     split->setStretchFactor(1, 4);
-    split->setSizes({180, 800});
+    split->setSizes({std::max(180, m_tabs->minimumSizeHint().width()), 800});
 
-    connect(m_outline, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        gotoPage(item->data(0, kOutlinePage).toInt() + 1);
-    });
+    connect(m_outline, &OutlinePane::pageChosen, this, [this](int page) { gotoPage(page + 1); });
     connect(m_thumbs, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row != m_page)
             gotoPage(row + 1);
     });
-    connect(m_find, &QLineEdit::returnPressed, this, [this] { find(m_find->text()); });
-    connect(m_hits, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        gotoPage(item->data(Qt::UserRole).toInt() + 1);
-    });
+    connect(m_find, &FindPane::hitsChanged, this, [this] { m_view->viewport()->update(); });
+    connect(m_find, &FindPane::currentChanged, this, [this](int index) { showHit(index); });
 }
 
 ReportViewer::~ReportViewer() = default;
 
 void ReportViewer::setReport(Report *report) { m_report = report; }
+
+QTreeWidget *ReportViewer::outlineView() const { return m_outline; }
+QLineEdit *ReportViewer::findEdit() const { return m_find->edit(); }
+bool ReportViewer::isComplete() const { return m_model && m_model->isComplete(); }
 
 void ReportViewer::generate()
 {
@@ -206,6 +225,8 @@ void ReportViewer::generate()
     m_slices->stop();
     m_gen.reset();
     m_cancelPending = false;
+    m_stopped = false;
+    m_printPending = false;
     setStatus(QStringLiteral("Gerando..."));
     auto gen = std::make_unique<ReportGenerator>(*m_report);
     m_model = gen->start();
@@ -219,19 +240,18 @@ void ReportViewer::generate()
         try {
             more = runGenerator(0);
         } catch (...) {
-            endGeneration(QStringLiteral("Erro ao gerar o relatório"));
+            failGeneration();
             throw;
         }
     }
     syncPanes();
     emit pageChanged(absolutePageNo());
-    if (!more || m_cancelPending) {
-        endGeneration(more ? QStringLiteral("Geração interrompida: %1").arg(pagesText(pageCount())) : pagesText(pageCount()));
-        return;
-    }
-    setStatus(QStringLiteral("Gerando... %1").arg(pagesText(pageCount())));
-    m_busy->show();
-    m_slices->start();
+    if (!more)
+        completeGeneration();
+    else if (m_cancelPending)
+        stopGeneration();
+    else
+        resume();
 }
 
 bool ReportViewer::runGenerator(int budgetMs)
@@ -251,7 +271,7 @@ void ReportViewer::generateSlice()
 {
     if (m_inSlice)
         return;
-    if (!m_gen) {
+    if (!m_gen || m_stopped) {
         m_slices->stop();
         return;
     }
@@ -260,64 +280,150 @@ void ReportViewer::generateSlice()
         more = runGenerator(kSliceMs);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        endGeneration(QStringLiteral("Erro ao gerar o relatório: %1").arg(pagesText(pageCount())));
+        failGeneration();
         if (m_onError)
             m_onError(error);
         return;
     }
     syncPanes();
-    if (m_cancelPending)
-        endGeneration(QStringLiteral("Geração interrompida: %1").arg(pagesText(pageCount())));
-    else if (more)
-        setStatus(QStringLiteral("Gerando... %1").arg(pagesText(pageCount())));
+    // Whoever watches the pages may have stopped the generator meanwhile.
+    if (!m_gen || m_stopped)
+        return;
+    if (!more)
+        completeGeneration();
+    else if (m_cancelPending)
+        stopGeneration();
     else
-        endGeneration(pagesText(pageCount()));
+        showProgress();
 }
 
-void ReportViewer::finishGeneration()
+void ReportViewer::resume()
 {
-    if (!m_gen || m_inSlice)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        while (!m_cancelPending && runGenerator(500)) {
-            syncPanes();
-            setStatus(QStringLiteral("Gerando... %1").arg(pagesText(pageCount())));
-        }
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        endGeneration(QStringLiteral("Erro ao gerar o relatório: %1").arg(pagesText(pageCount())));
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
-    endGeneration(m_cancelPending ? QStringLiteral("Geração interrompida: %1").arg(pagesText(pageCount())) : pagesText(pageCount()));
+    m_stopped = false;
+    m_cancelPending = false;
+    m_cancel->show();
+    m_continue->hide();
+    m_busy->show();
+    showProgress();
+    m_slices->start();
 }
 
 void ReportViewer::cancelGeneration()
 {
-    if (!m_gen)
+    if (!m_gen || m_stopped)
         return;
+    m_slices->stop();
     if (m_inSlice) {
         // Inside a handler's message: the generator stops once its row is done.
         m_cancelPending = true;
-        m_slices->stop();
+        m_gen->requestStop();
         return;
     }
-    endGeneration(QStringLiteral("Geração interrompida: %1").arg(pagesText(pageCount())));
+    stopGeneration();
 }
 
-void ReportViewer::endGeneration(const QString &status)
+void ReportViewer::continueGeneration()
+{
+    if (!m_gen || !m_stopped || m_inSlice)
+        return;
+    resume();
+}
+
+void ReportViewer::discardGeneration()
+{
+    m_printPending = false;
+    if (m_inSlice) {
+        cancelGeneration();
+        return;
+    }
+    m_slices->stop();
+    m_gen.reset();
+    m_stopped = false;
+    m_busy->hide();
+}
+
+void ReportViewer::stopGeneration()
+{
+    m_slices->stop();
+    m_stopped = true;
+    m_cancelPending = false;
+    m_cancel->hide();
+    m_continue->show();
+    m_busy->show();
+    showProgress();
+    // The status keeps saying so until the report is generated on.
+    setStatus(stoppedText(pageCount()));
+    if (m_printPending) {
+        m_printPending = false;
+        emit printRefused(QStringLiteral("A impressão foi cancelada: a geração do relatório foi interrompida na "
+                                         "página %1, e só o relatório completo é impresso. Use \"Continuar\" ou "
+                                         "\"Imprime\" para gerá-lo até o fim.")
+                              .arg(pageCount()));
+    }
+}
+
+void ReportViewer::endGeneration()
 {
     m_slices->stop();
     m_gen.reset();
+    m_stopped = false;
     m_cancelPending = false;
     m_busy->hide();
     syncPanes();
+}
+
+void ReportViewer::completeGeneration()
+{
+    endGeneration();
     // Page counts are known now: the pages show them instead of "?".
     m_view->viewport()->update();
     m_thumbs->viewport()->update();
-    setStatus(status);
+    setStatus(pagesText(pageCount()));
     emit generationFinished();
+    if (m_printPending) {
+        m_printPending = false;
+        // Once the last page has shown; the dialog's errors go where background errors go.
+        QTimer::singleShot(0, this, [this] {
+            try {
+                printWhole();
+            } catch (...) {
+                // Nothing may leave a slot of the event loop.
+                if (m_onError)
+                    m_onError(std::current_exception());
+                else
+                    setStatus(QStringLiteral("Erro ao imprimir o relatório"));
+            }
+        });
+    }
+}
+
+void ReportViewer::failGeneration()
+{
+    m_printPending = false;
+    endGeneration();
+    setStatus(QStringLiteral("Erro ao gerar o relatório: %1").arg(pagesText(pageCount())));
+    emit generationFinished();
+}
+
+QString ReportViewer::runningStatus() const
+{
+    return (m_printPending ? QStringLiteral("Gerando para imprimir... %1") : QStringLiteral("Gerando... %1"))
+        .arg(pagesText(pageCount()));
+}
+
+void ReportViewer::showProgress()
+{
+    const double share = m_gen ? m_gen->progress() : -1;
+    if (share < 0 && !m_stopped) {
+        m_progress->setRange(0, 0);   // the length is not known until the end
+    } else {
+        m_progress->setRange(0, 1000);
+        m_progress->setValue(int(std::max(0.0, share) * 1000));
+    }
+    const QString percent = share < 0 ? QString() : QStringLiteral(" (%p%)");
+    m_progress->setFormat((m_stopped ? stoppedText(pageCount()) : runningStatus()) + percent);
+    if (!m_stopped)
+        setStatus(runningStatus());
 }
 
 void ReportViewer::setPageModel(std::shared_ptr<PageModel> model)
@@ -326,23 +432,23 @@ void ReportViewer::setPageModel(std::shared_ptr<PageModel> model)
         return;
     m_slices->stop();
     m_gen.reset();
+    m_stopped = false;
+    m_printPending = false;
     m_busy->hide();
     m_model = std::move(model);
     m_page = -1;
     rebuildPanes();
     m_view->verticalScrollBar()->setValue(0);
-    setStatus(pagesText(pageCount()));
+    setStatus(isComplete() || !m_model ? pagesText(pageCount()) : stoppedText(pageCount()));
     emit pageChanged(absolutePageNo());
 }
 
 void ReportViewer::rebuildPanes()
 {
-    m_outline->clear();
+    m_outline->clearAll();
     m_thumbs->clear();
-    m_hits->clear();
+    m_find->setModel(m_model.get());
     m_thumbsShown = 0;
-    m_outlineShown = 0;
-    m_outlineStack.assign(1, nullptr);
     syncPanes();
     m_view->updateRanges();
 }
@@ -354,40 +460,12 @@ void ReportViewer::syncPanes()
     const int n = m_model->pageCount();
     for (; m_thumbsShown < n; ++m_thumbsShown)
         m_thumbs->addItem(QString());
-    // The outline grows as pages come in: a group item stays open for its
-    // pages and inner groups until an entry of its depth or less arrives.
-    const std::vector<OutlineEntry> &entries = m_model->outlineEntries();
-    for (; m_outlineShown < entries.size(); ++m_outlineShown) {
-        const OutlineEntry &e = entries[m_outlineShown];
-        const size_t depth = size_t(std::max(0, e.depth));
-        if (depth + 1 > m_outlineStack.size())
-            continue;   // a page of a group level that is not open
-        m_outlineStack.resize(depth + 1);
-        QTreeWidgetItem *parent = m_outlineStack[depth];
-        const auto childCount = [&] { return parent ? parent->childCount() : m_outline->topLevelItemCount(); };
-        const auto child = [&](int i) { return parent ? parent->child(i) : m_outline->topLevelItem(i); };
-        if (e.isPage) {
-            bool already = false;
-            for (int i = childCount() - 1; i >= 0 && !already; --i) {
-                QTreeWidgetItem *c = child(i);
-                if (c->data(0, kOutlinePage).toInt() < e.page)
-                    break;
-                already = c->data(0, kOutlineIsPage).toBool() && c->data(0, kOutlinePage).toInt() == e.page;
-            }
-            if (already)
-                continue;
-        }
-        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_outline);
-        item->setText(0, e.isPage ? m_model->pageDescText.arg(m_model->pageNumber(e.page)) : e.text);
-        item->setData(0, kOutlinePage, e.page);
-        item->setData(0, kOutlineIsPage, e.isPage);
-        if (!e.isPage)
-            m_outlineStack.push_back(item);
-    }
+    m_outline->sync(*m_model);
     if (m_page < 0 && n > 0) {
         m_page = 0;
         m_view->updateRanges();
     }
+    m_outline->follow(m_page);
     emit pagesChanged(n);
 }
 
@@ -406,6 +484,7 @@ void ReportViewer::gotoPage(int pageNo)
         const QSignalBlocker b(m_thumbs);
         m_thumbs->setCurrentRow(index);
     }
+    m_outline->follow(index);
     emit pageChanged(absolutePageNo());
 }
 
@@ -453,44 +532,73 @@ int ReportViewer::visibleHeight() const { return m_view->viewport()->height(); }
 
 void ReportViewer::setStatus(const QString &s)
 {
+    if (s == m_status)
+        return;
     m_status = s;
     emit statusChanged(s);
 }
 
-int ReportViewer::find(const QString &text)
+int ReportViewer::find(const QString &text) { return m_find->search(text); }
+
+void ReportViewer::findNext() { m_find->step(1); }
+void ReportViewer::findPrevious() { m_find->step(-1); }
+
+QRectF ReportViewer::hitRect(int index) const
 {
-    m_hits->clear();
-    if (!m_model)
-        return 0;
-    const auto hits = m_model->find(text);
-    Page shown;
-    int shownIndex = -1;
-    for (const auto &[page, i] : hits) {
-        if (page != shownIndex) {
-            shown = m_model->page(page);
-            shownIndex = page;
-        }
-        auto *item = new QListWidgetItem(QStringLiteral("%1: %2").arg(page + 1).arg(shown.texts[size_t(i)].text), m_hits);
-        item->setData(Qt::UserRole, page);
+    const std::vector<TextHit> &hits = m_find->hits();
+    return index >= 0 && size_t(index) < hits.size() ? m_view->hitRect(hits[size_t(index)]) : QRectF();
+}
+
+void ReportViewer::showHit(int index)
+{
+    const TextHit &h = m_find->hits().at(size_t(index));
+    gotoPage(h.page + 1);
+    // Scrolled into view, with some of the lines above it.
+    const QRect shown = m_view->viewport()->rect();
+    QRectF r = m_view->hitRect(h);
+    if (!shown.contains(r.toAlignedRect())) {
+        QScrollBar *v = m_view->verticalScrollBar();
+        QScrollBar *hb = m_view->horizontalScrollBar();
+        if (r.top() < 0 || r.bottom() > shown.height())
+            v->setValue(v->value() + int(r.top()) - shown.height() / 3);
+        if (r.left() < 0 || r.right() > shown.width())
+            hb->setValue(hb->value() + int(r.left()) - shown.width() / 3);
     }
-    if (!hits.empty())
-        gotoPage(hits.front().first + 1);
-    setStatus(QStringLiteral("%1 ocorrência(s) de \"%2\"").arg(hits.size()).arg(text));
-    return int(hits.size());
+    m_view->viewport()->update();
 }
 
 void ReportViewer::print()
 {
-    finishGeneration();
-    if (!m_model || m_model->pageCount() == 0)
+    if (!m_model)
+        return;
+    if (m_model->isComplete()) {
+        printWhole();
+        return;
+    }
+    if (!m_gen) {
+        emit printRefused(QStringLiteral("O relatório não pode ser impresso: sua geração terminou com erro na página "
+                                         "%1, e só o relatório completo é impresso.")
+                              .arg(pageCount()));
+        return;
+    }
+    // The rest is laid out first, in sight; the dialog opens at the end.
+    if (m_printPending)
+        return;
+    m_printPending = true;
+    if (m_stopped)
+        continueGeneration();
+    else
+        showProgress();
+}
+
+void ReportViewer::printWhole()
+{
+    if (!isComplete() || m_model->pageCount() == 0)
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_model->documentName);
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        // Without a printer the dialog prints to a PDF file.
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Report.pdf"));
-    }
+    // Without a printer the dialog prints to a PDF file.
+    setDefaultOutput(printer);
     printer.setFromTo(1, m_model->pageCount());
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, m_model->pageCount());

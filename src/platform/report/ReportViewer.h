@@ -6,13 +6,10 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <vector>
 
-class QAbstractScrollArea;
 class QProgressBar;
 class QPushButton;
 class QTimer;
-class QTreeWidgetItem;
 class QScrollBar;
 class QTreeWidget;
 class QListWidget;
@@ -24,13 +21,17 @@ namespace report
 class Report;
 class ReportGenerator;
 class PageView;
+class OutlinePane;
+class FindPane;
 
 // Shows a generated report one page at a time, drawn on demand from the page
 // model (no page is kept as a bitmap), with zoom modes, an outline pane of the
 // groups, page thumbnails and text search. Generation shows the first page as
 // soon as it is laid out and goes on in the background (in slices on the
 // event loop: handlers and queries stay on this thread), with progress and a
-// button to stop it.
+// button to stop it; a stopped report can be generated on to its end.
+// Only a whole report is printed: printing a report that is not whole yet
+// first lays out the rest.
 class ReportViewer : public QWidget
 {
     Q_OBJECT
@@ -48,11 +49,16 @@ public:
     // shows; the rest follows in the background. Errors up to the first page
     // propagate; later ones go to the error handler.
     void generate();
-    // Lays out the rest of the report now (printing needs every page).
-    void finishGeneration();
-    // Stops generating; the pages laid out so far stay.
+    // Stops generating ("Cancelar"); the pages laid out so far stay, and
+    // continueGeneration goes on from there ("Continuar").
     void cancelGeneration();
-    bool isGenerating() const { return m_gen != nullptr; }
+    void continueGeneration();
+    // Stops for good, without a word (the window is going away).
+    void discardGeneration();
+    bool isGenerating() const { return m_gen && !m_stopped; }
+    bool isStopped() const { return m_gen && m_stopped; }
+    // Every page is laid out: page counts are known.
+    bool isComplete() const;
     // Receives an error raised while generating in the background (default: the status line shows it).
     void setErrorHandler(std::function<void(std::exception_ptr)> handler) { m_onError = std::move(handler); }
     void setPageModel(std::shared_ptr<PageModel> model);
@@ -78,24 +84,38 @@ public:
     int visibleHeight() const;
     QString statusText() const { return m_status; }
 
-    // Prints through the print dialog (which also offers a PDF file). Throws
-    // std::runtime_error with the reason when the printer or the file fails.
+    // Prints the whole report through the print dialog (which also offers a
+    // PDF file). A report not yet whole is laid out to its end first, with its
+    // progress shown, and the dialog opens then; stopping that cancels the
+    // print (printRefused says so), as does a report whose generation failed.
+    // Throws std::runtime_error with the reason when the printer or the file fails.
     void print();
+    bool isPrintPending() const { return m_printPending; }
 
-    QTreeWidget *outlineView() const { return m_outline; }
+    QTabWidget *panes() const { return m_tabs; }
+    QTreeWidget *outlineView() const;
     QListWidget *thumbnailView() const { return m_thumbs; }
+    FindPane *findPane() const { return m_find; }
     QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *continueButton() const { return m_continue; }
     QProgressBar *progressBar() const { return m_progress; }
-    QLineEdit *findEdit() const { return m_find; }
+    QLineEdit *findEdit() const;
     // Searches the pages for a text; returns the number of hits and shows the first.
     int find(const QString &text);
+    void findNext();
+    void findPrevious();
+    // Where a hit is drawn in the page view's viewport; empty when its page is not shown.
+    QRectF hitRect(int index) const;
 
 signals:
     void pageChanged(int pageNo);
     void statusChanged(const QString &text);
     // Pages came in, or the report became whole.
     void pagesChanged(int count);
+    // Generation ended: the report is whole, or failed.
     void generationFinished();
+    // A print asked for cannot be done; the reason is for the user.
+    void printRefused(const QString &reason);
 
 private:
     void setStatus(const QString &s);
@@ -103,7 +123,17 @@ private:
     void syncPanes();
     void generateSlice();
     bool runGenerator(int budgetMs);
-    void endGeneration(const QString &status);
+    // Slices run again, with the bar showing progress and "Cancelar".
+    void resume();
+    void stopGeneration();
+    // The generator goes; the pages stay.
+    void endGeneration();
+    void completeGeneration();
+    void failGeneration();
+    void showProgress();
+    QString runningStatus() const;
+    void printWhole();
+    void showHit(int index);
     double pxPerMm() const;
 
     Report *m_report = nullptr;
@@ -114,22 +144,21 @@ private:
     QString m_status;
     PageView *m_view = nullptr;
     QTabWidget *m_tabs = nullptr;
-    QTreeWidget *m_outline = nullptr;
+    OutlinePane *m_outline = nullptr;
     QListWidget *m_thumbs = nullptr;
-    QLineEdit *m_find = nullptr;
-    QListWidget *m_hits = nullptr;
+    FindPane *m_find = nullptr;
     QWidget *m_busy = nullptr;
     QProgressBar *m_progress = nullptr;
     QPushButton *m_cancel = nullptr;
+    QPushButton *m_continue = nullptr;
     QTimer *m_slices = nullptr;
     std::unique_ptr<ReportGenerator> m_gen;
     std::function<void(std::exception_ptr)> m_onError;
     bool m_inSlice = false;        // the generator is laying out rows (handlers may run event loops)
     bool m_cancelPending = false;
-    // The panes follow the model: what they show of it so far.
+    bool m_stopped = false;        // the generator waits for "Continuar"
+    bool m_printPending = false;   // the print dialog opens once the report is whole
     int m_thumbsShown = 0;
-    size_t m_outlineShown = 0;
-    std::vector<QTreeWidgetItem *> m_outlineStack;   // open group items; the root is null
     friend class PageView;
 };
 }

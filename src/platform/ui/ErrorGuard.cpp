@@ -1,6 +1,9 @@
 #include "ErrorGuard.h"
 
 #include "Messages.h"
+#include "platform/system/SystemCause.h"
+
+#include <new>
 
 namespace
 {
@@ -33,6 +36,9 @@ QString messageOf(std::exception_ptr error)
     try {
         if (error)
             std::rethrow_exception(error);
+    } catch (const std::bad_alloc &) {
+        // "std::bad_alloc" says nothing to a user.
+        return system_cause::outOfMemory();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {

@@ -22,7 +22,8 @@ bool hasCustomHandler();
 // throws falls back to the plain box.
 void report(std::exception_ptr error, QWidget *origin = nullptr);
 
-// The text of an exception (DatabaseError, std::exception, or a fallback).
+// The text of an exception (DatabaseError, std::exception, or a fallback);
+// exhausted memory in words a user understands.
 QString messageOf(std::exception_ptr error);
 
 template<class F>

@@ -4,6 +4,8 @@
 #include "dialogs/TNumEdit.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/ErrorGuard.h"
+#include "platform/ui/Glyphs.h"
+#include "platform/ui/Messages.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -17,7 +19,8 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent), ui(std::make_unique<U
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
     ui->B_Sair->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    ui->B_Imprime->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_DialogSaveButton)));
+    // The printer of the report window's own "Imprime".
+    ui->B_Imprime->setIcon(Glyphs::imprime());
     ui->SpeedButton3->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
     ui->SpeedButton4->setIcon(style()->standardIcon(QStyle::SP_MediaSeekBackward));
     ui->SpeedButton5->setIcon(style()->standardIcon(QStyle::SP_MediaSeekForward));
@@ -64,6 +67,9 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent), ui(std::make_unique<U
     connect(ui->ppViewer1, &report::ReportViewer::pageChanged, this, guard(&TF_Preview::ppViewer1PageChange));
     connect(ui->ppViewer1, &report::ReportViewer::statusChanged, this, guard(&TF_Preview::ppViewer1StatusChange));
     connect(ui->AdrockComboBox1, &QComboBox::activated, this, guard(&TF_Preview::AdrockComboBox1Change));
+    // A print the viewer cannot do is refused with its reason.
+    connect(ui->ppViewer1, &report::ReportViewer::printRefused, this,
+            [this](const QString &reason) { Messages::warning(this, reason); });
     // The rest of the report is laid out in the background: its errors reach the error handler too.
     ui->ppViewer1->setErrorHandler([this](std::exception_ptr error) { ErrorGuard::run(this, [&] { std::rethrow_exception(error); }); });
 }
@@ -84,8 +90,8 @@ int TF_Preview::Execute(report::Report *Report)
 
 void TF_Preview::done(int result)
 {
-    // Nothing more is laid out for a window that is going away.
-    ui->ppViewer1->cancelGeneration();
+    // Nothing more is laid out (or printed) for a window that is going away.
+    ui->ppViewer1->discardGeneration();
     QDialog::done(result);
 }
 

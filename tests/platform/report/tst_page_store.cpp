@@ -9,6 +9,9 @@
 
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace report;
 
 namespace
@@ -91,6 +94,7 @@ private slots:
     void pagesReadBackExactly();
     void picturesKeptOnce();
     void damagedRecordIsReported();
+    void pageFileStopsAtTheFileSizeLimit();
     void heldPagesWaitForTheGroup();
     void pageCountsKnownWhenTheirSequenceEnds();
 };
@@ -154,6 +158,36 @@ void TestPageStore::damagedRecordIsReported()
     QVERIFY_THROWS_EXCEPTION(ReportError, PageStore::decode(wrongIndex, images));
     // A picture the report does not hold.
     QVERIFY_THROWS_EXCEPTION(ReportError, PageStore::decode(record, {}));
+}
+
+// The page file reaches the file-size limit: the message names the limit
+// (Qt alone says "Unknown error" for a write cut short). The full temporary
+// folder is met end to end, by est03-report (tst_tool_resources).
+void TestPageStore::pageFileStopsAtTheFileSizeLimit()
+{
+    rlimit limit{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit before = limit;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    const auto restore = qScopeGuard([&] {
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previous);
+    });
+    limit.rlim_cur = 64 * 1024;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+
+    PageStore store(2000);
+    QString message;
+    try {
+        for (int i = 0; i < 100000; ++i)
+            store.append(samplePage(i));
+    } catch (const ReportError &e) {
+        message = e.message();
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("Não foi possível gravar as páginas do relatório em %1/est03-pages-").arg(QDir::tempPath())),
+             qPrintable(message));
+    QVERIFY2(message.endsWith(QStringLiteral(": o arquivo chegou ao limite de tamanho de arquivo deste programa (64 KB).")),
+             qPrintable(message));
 }
 
 void TestPageStore::heldPagesWaitForTheGroup()

@@ -119,7 +119,6 @@ private slots:
     void headerGrowsWithMemo();
     void handlersFindElementsAndReadRow();
     void breakOnPrintedValue();
-    void outlineHasGroupAndPageNodes();
     void loadsTemplateFromResources();
     void brokenTemplates_data();
     void brokenTemplates();
@@ -604,26 +603,6 @@ report tst pipeline=main
     auto m = generate(*r);
     QCOMPARE(columnTexts(*m, 0), (QStringList{"05/03/2024", "06/03/2024"}));
     QCOMPARE(columnTexts(*m, 50), (QStringList{"2", "1"}));
-}
-
-void TestReportEngine::outlineHasGroupAndPageNodes()
-{
-    auto r = parse(kGroupTemplate);
-    MemoryPipeline p = groupRows({{"A", 30}, {"B", 2}});
-    r->setPipeline(QStringLiteral("main"), &p);
-    auto m = generate(*r);
-    const OutlineNode &root = m->outline;
-    QStringList top;
-    for (const OutlineNode &n : root.children)
-        top << n.text;
-    // A page node for page 1 before the first group, then one node per group value.
-    QCOMPARE(top, (QStringList{"Página 1", "A", "B"}));
-    const OutlineNode &a = root.children[1];
-    QCOMPARE(a.children.size(), size_t(2));   // A spans pages 1 and 2
-    QCOMPARE(a.children[0].page, 0);
-    QCOMPARE(a.children[1].page, 1);
-    QCOMPARE(a.children[1].text, QStringLiteral("Página 2"));
-    QCOMPARE(root.children[2].page, 1);
 }
 
 void TestReportEngine::loadsTemplateFromResources()

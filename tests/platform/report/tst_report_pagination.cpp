@@ -70,6 +70,15 @@ report tst pipeline=main blankWhenZero=true
     sysvar ppSystemVariable1 left=150 top=0 width=40 kind=pageNofM align=right
 )";
 
+// The outline as a reader sees it: each node, its children in brackets.
+QString outlineOf(const OutlineNode &node)
+{
+    QStringList parts;
+    for (const OutlineNode &c : node.children)
+        parts << (c.children.empty() ? c.text : QStringLiteral("%1[%2]").arg(c.text, outlineOf(c)));
+    return parts.join(QStringLiteral(", "));
+}
+
 using Groups = QList<QPair<QString, int>>;
 using Placements = QList<QPair<int, QString>>;
 
@@ -118,6 +127,8 @@ private slots:
     void hiddenElementsGiveTheirSpaceBack_data();
     void hiddenElementsGiveTheirSpaceBack();
     void outlineNamesGroupsAsTheirHeaders();
+    void eachPageOnceUnderTheGroupItBeginsIn_data();
+    void eachPageOnceUnderTheGroupItBeginsIn();
     void generatesALittleAtATime();
 };
 
@@ -413,6 +424,53 @@ report tst pipeline=main
     QCOMPARE(inner, (QStringList{"1001", "1002", "2001"}));
 }
 
+void TestReportPagination::eachPageOnceUnderTheGroupItBeginsIn_data()
+{
+    QTest::addColumn<QByteArray>("layout");
+    QTest::addColumn<QStringList>("rows");   // group values: "A" (one level) or "F1/G1" (two)
+    QTest::addColumn<QString>("outline");
+    const auto rows = [](std::initializer_list<std::pair<const char *, int>> groups) {
+        QStringList out;
+        for (const auto &[key, count] : groups)
+            for (int i = 0; i < count; ++i)
+                out << QString::fromLatin1(key);
+        return out;
+    };
+    // 40 rows: A's rows go on over page 2.
+    QTest::newRow("a group goes on over the next page")
+        << QByteArray(kGroupTemplate) << rows({{"A", 40}, {"B", 2}}) << "A[Página 1, Página 2], B";
+    // 25 rows and A's footer leave 9.3 mm, too little for B's header and first row:
+    // B begins page 2, which is then B's, not a page between the groups.
+    QTest::newRow("a group begins the next page")
+        << QByteArray(kGroupTemplate) << rows({{"A", 25}, {"B", 2}}) << "A[Página 1], B[Página 2]";
+    // 26 rows leave 4.3 mm: page 2 begins with A's footer and is A's; B begins on it too.
+    QTest::newRow("a footer begins the next page")
+        << QByteArray(kGroupTemplate) << rows({{"A", 26}, {"B", 2}}) << "A[Página 1, Página 2], B";
+    // 24 rows under two headers leave 9.3 mm: F2 and G2 begin page 2, which is the inner one's.
+    QTest::newRow("two headers begin the next page")
+        << QByteArray(kFamilyTemplate) << rows({{"F1/G1", 24}, {"F2/G2", 2}}) << "Família: F1[Grupo: G1[Página 1]], Família: F2[Grupo: G2[Página 2]]";
+    // G2 does not fit under G1 and is kept together: it moves, and page 2 is G2's.
+    QTest::newRow("a kept group moves to the next page")
+        << QByteArray(kFamilyTemplate) << rows({{"F1/G1", 20}, {"F1/G2", 10}}) << "Família: F1[Grupo: G1[Página 1], Grupo: G2[Página 2]]";
+}
+
+void TestReportPagination::eachPageOnceUnderTheGroupItBeginsIn()
+{
+    QFETCH(QByteArray, layout);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, outline);
+    auto r = parse(layout.constData());
+    MemoryPipeline p({QStringLiteral("LINHA"), QStringLiteral("FAMILIA"), QStringLiteral("GRUPO"), QStringLiteral("CODIGO"),
+                      QStringLiteral("PESO")});
+    int code = 1;
+    for (const QString &key : rows)
+        p.append({key, key.section(u'/', 0, 0), key.section(u'/', 1, 1), code++, 1.0});
+    r->setPipeline(QStringLiteral("main"), &p);
+    const auto m = generate(*r);
+    QCOMPARE(m->pageCount(), 2);
+    QCOMPARE(outlineOf(m->outline), outline);
+}
+
 void TestReportPagination::generatesALittleAtATime()
 {
     auto r = parse(kGroupTemplate);
@@ -433,8 +491,14 @@ void TestReportPagination::generatesALittleAtATime()
     QVERIFY(!m->isComplete());
     QVERIFY(m->pageTexts(0).contains(QStringLiteral("Página 1 de ?")));
     int calls = 0;
-    while (g.advance(0))
+    double progress = g.progress();
+    QVERIFY(progress > 0 && progress < 0.5);   // a page of five
+    while (g.advance(0)) {
         ++calls;
+        QVERIFY(g.progress() >= progress);
+        progress = g.progress();
+    }
+    QCOMPARE(g.progress(), 1.0);
     QVERIFY(calls > 10);
     QVERIFY(g.finished());
     QVERIFY(m->isComplete());

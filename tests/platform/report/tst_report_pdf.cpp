@@ -1,3 +1,5 @@
+#include "support/ToolRun.h"
+
 #include "platform/report/DataPipeline.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/ReportGenerator.h"
@@ -19,18 +21,9 @@ class TestReportPdf : public QObject
 private slots:
     void multiPageReportReadsBackFromPdf();
     void printerPrintsAPageRange();
+    void onlyAWholeReportIsPrinted_data();
+    void onlyAWholeReportIsPrinted();
 };
-
-namespace
-{
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-}
 
 void TestReportPdf::printerPrintsAPageRange()
 {
@@ -52,7 +45,7 @@ report tst pipeline=main paper=Carta
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
     PageRenderer::print(*model, printer, 1, 1);   // the second page only
-    const QString text = pdfText(printer.outputFileName());
+    const QString text = tool_run::pdfText(printer.outputFileName(), true);
     QCOMPARE(text.count(QChar(u'\f')), 1);
     QVERIFY(text.contains(QStringLiteral("Página 2 de 3")));
     QVERIFY(text.contains(QStringLiteral("Linha 27")) && text.contains(QStringLiteral("Linha 52")));
@@ -62,6 +55,60 @@ report tst pipeline=main paper=Carta
     info.start(QStringLiteral("pdfinfo"), {printer.outputFileName()});
     QVERIFY(info.waitForFinished(60000));
     QVERIFY2(QString::fromUtf8(info.readAllStandardOutput()).contains(QLatin1String("612 x 792")), "not Letter paper");
+}
+
+void TestReportPdf::onlyAWholeReportIsPrinted_data()
+{
+    QTest::addColumn<bool>("printer");
+    QTest::newRow("PDF file") << false;
+    QTest::newRow("printer that prints to a file") << true;
+}
+
+// A report stopped short would print "Página N de ?" and no grand total: it
+// is refused until it is whole.
+void TestReportPdf::onlyAWholeReportIsPrinted()
+{
+    QFETCH(bool, printer);
+    auto r = TemplateLoader::parse(QStringLiteral(R"(
+report tst pipeline=main
+  detail ppDetailBand1 height=10
+    text ppDBText1 left=0 top=0 width=20 field=CODIGO
+  summary ppSummaryBand1 height=5
+    total ppDBCalc1 left=100 top=0 width=30 field=CODIGO format="#,0" align=right
+  pageFooter ppFooterBand1 height=5
+    sysvar ppSystemVariable1 left=150 top=0 width=40 kind=pageNofM align=right
+)"), QStringLiteral("inline.rpt"));
+    MemoryPipeline rows({QStringLiteral("CODIGO")});
+    for (int i = 1; i <= 100; ++i)   // 27 rows of 10 mm an A4 page: 4 pages
+        rows.append({i});
+    r->setPipeline(QStringLiteral("main"), &rows);
+    ReportGenerator g(*r);
+    g.setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const std::shared_ptr<PageModel> model = g.start();
+    while (model->pageCount() < 2)
+        QVERIFY(g.advance(0));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("report.pdf"));
+    const auto write = [&](QString *error) {
+        if (!printer)
+            return PageRenderer::writePdf(*model, file, 300, error);
+        QPrinter p(QPrinter::HighResolution);
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(file);
+        return PageRenderer::print(*model, p, -1, -1, error);
+    };
+    QString error;
+    QVERIFY(!write(&error));
+    QCOMPARE(error, QStringLiteral("O relatório não foi gerado até o fim: só um relatório completo é impresso ou gravado."));
+    QVERIFY(!QFileInfo::exists(file));
+
+    while (g.advance(0)) {
+    }
+    QVERIFY(write(&error));
+    const QString text = tool_run::pdfText(file, true);
+    QCOMPARE(text.count(QStringLiteral(" de 4")), 4);
+    QVERIFY(!text.contains(u'?'));
+    QVERIFY(text.contains(QStringLiteral("5.050")));   // 1 + 2 + ... + 100
 }
 
 void TestReportPdf::multiPageReportReadsBackFromPdf()

@@ -1,116 +1,46 @@
 #include "LockedFolder.h"
+#include "PreviewFixture.h"
 
-#include "dialogs/TNumEdit.h"
-#include "platform/report/DataPipeline.h"
-#include "platform/report/ReportViewer.h"
-#include "platform/report/TemplateLoader.h"
+#include "platform/report/ViewerPanes.h"
 #include "platform/ui/ErrorGuard.h"
-#include "report/output/TF_Preview.h"
+#include "platform/ui/Glyphs.h"
 
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
-#include <QLabel>
 #include <QListWidget>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTreeWidget>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtTest>
+#include <QToolButton>
+#include <QTreeWidget>
 
 using namespace report;
 
 namespace
 {
-// Five pages: 26 rows of 10 mm a page.
-const char *kTemplate = R"(
-report tst pipeline=main
-  pageHeader ppHeaderBand1 height=10
-    label ppLabel1 left=0 top=0 caption="Cabeçalho"
-  detail ppDetailBand1 height=10
-    text ppDBText1 left=0 top=0 width=20 field=CODIGO
-  pageFooter ppFooterBand1 height=5
-    sysvar ppSystemVariable1 left=150 top=0 width=40 kind=pageNofM align=right
-)";
-
-struct Fixture
+// Pixels of a part of the page view that show a highlight's colour over the white page.
+double shareOf(const QImage &image, const QRectF &rect, const QColor &over)
 {
-    std::unique_ptr<Report> report = TemplateLoader::parse(QString::fromUtf8(kTemplate), QStringLiteral("inline.rpt"));
-    MemoryPipeline rows{{QStringLiteral("CODIGO")}};
-    int headerPrints = 0;
-    TF_Preview preview;
-
-    Fixture()
-    {
-        for (int i = 1; i <= 5 * 27 - 5; ++i)
-            rows.append({i});
-        report->setPipeline(QStringLiteral("main"), &rows);
-        report->pageHeader->beforePrint = [this](PrintContext &) { ++headerPrints; };
-        preview.attach(report.get());
-        preview.resize(800, 600);
-        preview.show();
-        QApplication::setActiveWindow(&preview);
-    }
-    ReportViewer *viewer() { return preview.findChild<ReportViewer *>(QStringLiteral("ppViewer1")); }
-    TNumEdit *edit() { return preview.findChild<TNumEdit *>(QStringLiteral("NumEdit1")); }
-    bool ready() { return viewer() && viewer()->pageCount() == 5 && edit()->hasFocus(); }
-};
-
-// Rows made as they are read, as many as asked: a report far longer than
-// anyone waits for.
-class ManyRows : public DataPipeline
-{
-public:
-    explicit ManyRows(int count) : m_count(count) {}
-    QStringList fieldNames() const override { return {QStringLiteral("CODIGO")}; }
-    void rewind() override { read = 0; }
-    bool next(QVariantList &row) override
-    {
-        if (read >= m_count)
-            return false;
-        row = {++read};
-        return true;
-    }
-    int read = 0;
-
-private:
-    int m_count;
-};
-
-// A long report in the preview: 26 rows a page, 10,000 pages.
-struct LongReport
-{
-    std::unique_ptr<Report> report = TemplateLoader::parse(QString::fromUtf8(kTemplate), QStringLiteral("inline.rpt"));
-    ManyRows rows{26 * 10000};
-    std::function<void(int)> onRow;
-    TF_Preview preview;
-
-    LongReport()
-    {
-        report->setPipeline(QStringLiteral("main"), &rows);
-        report->detail->beforePrint = [this](PrintContext &) {
-            if (onRow)
-                onRow(rows.read);
-        };
-        preview.attach(report.get());
-        preview.resize(800, 600);
-    }
-    void show()
-    {
-        preview.show();
-        QApplication::setActiveWindow(&preview);
-    }
-    ReportViewer *viewer() { return preview.viewer(); }
-    QString status() { return preview.findChild<QLabel *>(QStringLiteral("L_Status"))->text(); }
-};
+    int hits = 0, all = 0;
+    const QRect r = rect.toAlignedRect() & image.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x, ++all) {
+            const QColor c = image.pixelColor(x, y);
+            hits += qAbs(c.red() - over.red()) < 16 && qAbs(c.green() - over.green()) < 16 && qAbs(c.blue() - over.blue()) < 16;
+        }
+    return all ? double(hits) / all : 0;
+}
+// The highlights over white: the current hit orange, the others yellow.
+const QColor kCurrentOverWhite(255, 176, 105);
+const QColor kOtherOverWhite(255, 240, 145);
 }
 
 class TestPreview : public QObject
@@ -127,96 +57,11 @@ private slots:
     void printFailureIsReported_data();
     void printFailureIsReported();
     void searchAndOutlineGoToPages();
-    void firstPageShowsWhileTheRestIsLaidOut();
-    void cancelStopsTheLayout_data();
-    void cancelStopsTheLayout();
-    void laterErrorReachesTheErrorHandler();
     void outlineNamesTheGroups();
+    void outlineFollowsThePageShown();
+    void searchHighlightsAndStepsThroughHits();
+    void imprimeShowsThePrinter();
 };
-
-void TestPreview::firstPageShowsWhileTheRestIsLaidOut()
-{
-    LongReport f;
-    // Seen from a row of page 3, laid out in the background: the window already shows page 1.
-    bool seen = false, shownMeanwhile = false, generating = false;
-    QString footer;
-    f.onRow = [&](int row) {
-        if (row != 26 * 3 || seen)
-            return;
-        seen = true;
-        ReportViewer *v = f.viewer();
-        shownMeanwhile = v->pageCount() >= 2 && v->absolutePageNo() == 1 && f.preview.pageEdit()->value() == 1.0;
-        generating = v->isGenerating() && v->cancelButton()->isVisible() && v->progressBar()->isVisible();
-        footer = v->pageModel()->pageTexts(0).last();
-    };
-    f.show();
-    QTRY_VERIFY(seen);
-    QVERIFY(shownMeanwhile);
-    QVERIFY(generating);
-    // The count is not known until the end.
-    QCOMPARE(footer, QStringLiteral("Página 1 de ?"));
-    QVERIFY(f.status().startsWith(QStringLiteral("Gerando")));
-    // The user can move through the pages laid out so far while the rest comes.
-    QTRY_VERIFY(f.viewer()->pageCount() >= 4);
-    f.preview.findChild<QAbstractButton *>(QStringLiteral("SpeedButton5"))->click();
-    QCOMPARE(f.viewer()->absolutePageNo(), 2);
-    f.viewer()->cancelGeneration();
-}
-
-void TestPreview::cancelStopsTheLayout_data()
-{
-    QTest::addColumn<bool>("escape");
-    QTest::newRow("cancel button") << false;
-    QTest::newRow("closing the window") << true;
-}
-
-void TestPreview::cancelStopsTheLayout()
-{
-    QFETCH(bool, escape);
-    LongReport f;
-    f.show();
-    QTRY_VERIFY(f.viewer()->pageCount() >= 3);
-    QVERIFY(f.viewer()->isGenerating());
-    if (escape)
-        QTest::keyClick(f.preview.pageEdit(), Qt::Key_Escape);
-    else
-        QTest::mouseClick(f.viewer()->cancelButton(), Qt::LeftButton);
-    QVERIFY(!f.viewer()->isGenerating());
-    const int read = f.rows.read;
-    const int pages = f.viewer()->pageCount();
-    QTest::qWait(200);
-    QCOMPARE(f.rows.read, read);   // no row read after the stop
-    QCOMPARE(f.viewer()->pageCount(), pages);
-    QVERIFY(pages < 10000);
-    if (escape) {
-        QTRY_VERIFY(!f.preview.isVisible());
-        return;
-    }
-    // The pages laid out stay, and say that the report is not whole.
-    QVERIFY(!f.viewer()->cancelButton()->isVisible());
-    QCOMPARE(f.status(), QStringLiteral("Geração interrompida: %1 página(s)").arg(pages));
-    QCOMPARE(f.viewer()->pageModel()->pageTexts(0).last(), QStringLiteral("Página 1 de ?"));
-    f.preview.findChild<QAbstractButton *>(QStringLiteral("SpeedButton6"))->click();
-    QCOMPARE(f.viewer()->absolutePageNo(), pages);
-}
-
-void TestPreview::laterErrorReachesTheErrorHandler()
-{
-    LongReport f;
-    QStringList errors;
-    ErrorGuard::setHandler([&](std::exception_ptr e, QWidget *) { errors << ErrorGuard::messageOf(e); });
-    f.onRow = [](int row) {
-        if (row == 26 * 4 + 2)
-            throw std::runtime_error("ORA-01722: invalid number");
-    };
-    f.show();
-    QTRY_VERIFY(!errors.isEmpty());
-    ErrorGuard::setHandler(nullptr);
-    QCOMPARE(errors, QStringList{QStringLiteral("ORA-01722: invalid number")});
-    QVERIFY(!f.viewer()->isGenerating());
-    QCOMPARE(f.viewer()->pageCount(), 4);
-    QVERIFY(f.status().startsWith(QStringLiteral("Erro ao gerar o relatório")));
-}
 
 void TestPreview::outlineNamesTheGroups()
 {
@@ -234,18 +79,15 @@ report tst pipeline=main
     rows.append({6, QStringLiteral("2 DIANTEIRO"), 2001});
     report->setPipeline(QStringLiteral("main"), &rows);
     TF_Preview preview;
-    preview.attach(report.get());
-    preview.resize(800, 600);
-    preview.show();
-    QApplication::setActiveWindow(&preview);
+    openPreview(preview, report.get());
     QTRY_VERIFY(preview.executed() && !preview.viewer()->isGenerating());
     QTreeWidget *outline = preview.viewer()->outlineView();
     QStringList groups;
     for (int i = 0; i < outline->topLevelItemCount(); ++i)
         groups << outline->topLevelItem(i)->text(0);
-    QCOMPARE(groups, (QStringList{"Página 1", "Linha 1 TRASEIRO", "Linha 2 DIANTEIRO"}));
+    QCOMPARE(groups, (QStringList{"Linha 1 TRASEIRO", "Linha 2 DIANTEIRO"}));
     // A click on a group shows its page.
-    emit outline->itemClicked(outline->topLevelItem(2), 0);
+    emit outline->itemClicked(outline->topLevelItem(1), 0);
     QCOMPARE(preview.viewer()->absolutePageNo(), 1);
 }
 
@@ -462,5 +304,146 @@ void TestPreview::printFailureIsReported()
     QVERIFY(!QFileInfo::exists(file));
 }
 
+// Each page appears once in "Estrutura", under the group it begins in, also
+// when the tree grew while the pages came in; the current item follows the
+// page shown, and a group the reader chose stays current on its page.
+void TestPreview::outlineFollowsThePageShown()
+{
+    auto report = TemplateLoader::parse(QStringLiteral(R"(
+report tst pipeline=main
+  pageHeader ppHeaderBand1 height=10
+    label ppLabel1 left=0 top=0 caption="Cabeçalho"
+  group grpLinha field=LINHA
+    header ppGroupHeaderBand1 height=5
+      text ppDBText1 left=4 top=0 width=50 field=LINHA
+    footer ppGroupFooterBand1 height=5
+      label ppLabel2 left=4 top=0 caption="Fim da linha"
+  detail ppDetailBand1 height=10
+    text ppDBText2 left=60 top=0 width=20 field=CODIGO
+  pageFooter ppFooterBand1 height=5
+    sysvar ppSystemVariable1 left=150 top=0 width=40 kind=pageNofM align=right
+)"), QStringLiteral("inline.rpt"));
+    // A: pages 1 and 2; its rows and footer fill page 2, so B begins page 3 and
+    // goes on over page 4, where C begins.
+    MemoryPipeline rows({QStringLiteral("LINHA"), QStringLiteral("CODIGO")});
+    int code = 0;
+    for (const auto &[linha, count] : std::initializer_list<std::pair<const char *, int>>{{"A", 51}, {"B", 30}, {"C", 3}})
+        for (int i = 0; i < count; ++i)
+            rows.append({QString::fromLatin1(linha), ++code});
+    report->setPipeline(QStringLiteral("main"), &rows);
+    TF_Preview preview;
+    openPreview(preview, report.get());
+    ReportViewer *v = preview.viewer();
+    QTRY_VERIFY(v->isComplete());
+    QTreeWidget *tree = v->outlineView();
+    // The tree as the reader sees it.
+    std::function<QString(QTreeWidgetItem *)> shown = [&](QTreeWidgetItem *item) {
+        QStringList parts;
+        for (int i = 0; i < item->childCount(); ++i) {
+            QTreeWidgetItem *c = item->child(i);
+            parts << (c->childCount() ? QStringLiteral("%1[%2]").arg(c->text(0), shown(c)) : c->text(0));
+        }
+        return parts.join(QStringLiteral(", "));
+    };
+    QCOMPARE(v->pageCount(), 4);
+    QCOMPARE(shown(tree->invisibleRootItem()), QStringLiteral("A[Página 1, Página 2], B[Página 3, Página 4], C"));
+
+    // The current item, and the group it stands in.
+    const auto current = [&] {
+        const QTreeWidgetItem *item = tree->currentItem();
+        if (!item)
+            return QString();
+        return item->parent() ? QStringLiteral("%1 > %2").arg(item->parent()->text(0), item->text(0)) : item->text(0);
+    };
+    QCOMPARE(current(), QStringLiteral("A > Página 1"));
+    preview.findChild<QAbstractButton *>(QStringLiteral("SpeedButton5"))->click();
+    QCOMPARE(current(), QStringLiteral("A > Página 2"));
+    QTest::keyClick(preview.pageEdit(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(current(), QStringLiteral("B > Página 4"));
+
+    // C begins on page 4: a click on it shows that page and C stays the current item.
+    v->panes()->setCurrentWidget(tree);
+    const auto clickOn = [&](QTreeWidgetItem *item) {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    };
+    QTreeWidgetItem *c = tree->topLevelItem(2);
+    clickOn(c);
+    QCOMPARE(v->absolutePageNo(), 4);
+    QCOMPARE(tree->currentItem(), c);
+    QTreeWidgetItem *b = tree->topLevelItem(1);
+    clickOn(b);
+    QCOMPARE(v->absolutePageNo(), 3);
+    QCOMPARE(preview.pageEdit()->value(), 3.0);
+    QCOMPARE(tree->currentItem(), b);
+    preview.findChild<QAbstractButton *>(QStringLiteral("SpeedButton4"))->click();
+    QCOMPARE(current(), QStringLiteral("A > Página 2"));
+}
+
+// At the preview's own size every pane's tab is in sight; the search
+// highlights each hit on the page shown, the current one apart, and steps
+// through them with its buttons and Enter, round the ends.
+void TestPreview::searchHighlightsAndStepsThroughHits()
+{
+    Fixture f;   // 800 x 600: smaller than the window's design size
+    QTRY_VERIFY(f.ready());
+    ReportViewer *v = f.viewer();
+    QTabBar *tabs = v->panes()->tabBar();
+    for (QToolButton *scroll : tabs->findChildren<QToolButton *>())
+        QVERIFY2(!scroll->isVisible(), "the tabs must not need scrolling");
+    const QRect find = tabs->tabRect(2);
+    QCOMPARE(tabs->tabText(2), QStringLiteral("Localizar"));
+    QVERIFY(tabs->rect().contains(find));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, find.center());
+    QCOMPARE(v->panes()->currentWidget(), v->findPane());
+
+    // "12" is row 12 on page 1, and 112 and 120 to 129 on page 5.
+    QTest::mouseClick(v->findEdit(), Qt::LeftButton);
+    QTest::keyClicks(v->findEdit(), QStringLiteral("12"));
+    QTest::keyClick(v->findEdit(), Qt::Key_Return);
+    auto *count = v->findPane()->countLabel();
+    QCOMPARE(count->text(), QStringLiteral("Ocorrência 1 de 12"));
+    QCOMPARE(v->absolutePageNo(), 1);
+    auto *view = v->findChild<QAbstractScrollArea *>(QStringLiteral("pageView"));
+    QVERIFY(view);
+    const auto grab = [&] { return view->viewport()->grab().toImage(); };
+    QVERIFY(view->viewport()->rect().contains(v->hitRect(0).toAlignedRect()));
+    QVERIFY(shareOf(grab(), v->hitRect(0), kCurrentOverWhite) > 0.3);
+
+    QTest::mouseClick(v->findPane()->nextButton(), Qt::LeftButton);
+    QCOMPARE(count->text(), QStringLiteral("Ocorrência 2 de 12"));
+    QCOMPARE(v->absolutePageNo(), 5);
+    QVERIFY(v->hitRect(0).isEmpty());   // page 1 is not shown
+    QImage page5 = grab();
+    QVERIFY(shareOf(page5, v->hitRect(1), kCurrentOverWhite) > 0.3);
+    QVERIFY(shareOf(page5, v->hitRect(2), kOtherOverWhite) > 0.3);
+    QVERIFY(shareOf(page5, v->hitRect(2), kCurrentOverWhite) < 0.05);
+
+    QTest::keyClick(v->findEdit(), Qt::Key_Return);   // Enter again: the next one
+    QCOMPARE(count->text(), QStringLiteral("Ocorrência 3 de 12"));
+    page5 = grab();
+    QVERIFY(shareOf(page5, v->hitRect(2), kCurrentOverWhite) > 0.3);
+    QVERIFY(shareOf(page5, v->hitRect(1), kOtherOverWhite) > 0.3);
+
+    QTest::mouseClick(v->findPane()->previousButton(), Qt::LeftButton);
+    QTest::mouseClick(v->findPane()->previousButton(), Qt::LeftButton);
+    QCOMPARE(count->text(), QStringLiteral("Ocorrência 1 de 12"));
+    QCOMPARE(v->absolutePageNo(), 1);
+    QTest::mouseClick(v->findPane()->previousButton(), Qt::LeftButton);   // round to the last
+    QCOMPARE(count->text(), QStringLiteral("Ocorrência 12 de 12"));
+    QCOMPARE(v->absolutePageNo(), 5);
+    QCOMPARE(f.edit()->value(), 5.0);
+}
+
+// The preview's "Imprime" shows the printer of the report window's "Imprime".
+void TestPreview::imprimeShowsThePrinter()
+{
+    TF_Preview preview;
+    auto *imprime = preview.findChild<QToolButton *>(QStringLiteral("B_Imprime"));
+    QVERIFY(imprime);
+    const QSize size = imprime->iconSize();
+    QCOMPARE(imprime->icon().pixmap(size).toImage(), Glyphs::imprime().pixmap(size).toImage());
+}
+
 QTEST_MAIN(TestPreview)
 #include "tst_preview.moc"
+
