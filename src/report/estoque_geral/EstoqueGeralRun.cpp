@@ -189,13 +189,13 @@ void EstoqueGeralRun::defaultOutput(Device device, report::Report &r)
         // Released on the way out, also when showing the report fails.
         std::unique_ptr<TF_Preview> preview = std::make_unique<TF_Preview>(&form);
         d->preview = preview.get();
-        // Once the report is laid out to its end nothing more is read: the
-        // snapshot goes then, not when the window closes. A stopped report
-        // keeps it, to go on in the same view; so does one that failed,
-        // unless the database refuses the rest of the transaction anyway.
+        // Once the report is whole, or its generation failed, nothing more is
+        // read: the snapshot goes then, not when the window closes (writers
+        // of a SQLite file wait for it). A stopped report keeps it, to go on
+        // ("Continuar") in the same view.
         report::ReportViewer *viewer = preview->viewer();
         QObject::connect(viewer, &report::ReportViewer::generationFinished, preview.get(), [this, viewer] {
-            if (d->snapshot && ((viewer->pageModel() && viewer->pageModel()->isComplete()) || d->snapshot->isBroken()))
+            if (d->snapshot && !viewer->isStopped())
                 d->snapshot->end();
         });
         preview->Execute(&r);

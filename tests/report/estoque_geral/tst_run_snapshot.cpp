@@ -19,6 +19,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -98,9 +99,11 @@ private slots:
         }
     }
 
-    // The first report finds the last group's labels; in the second one a
+    // The first report finds the last group's labels. In the second one a
     // pair of them is committed while the preview still lays the report out,
-    // and another pair once it is whole; the third one shows them.
+    // a pair while the user has stopped it ("Cancelar"), then the report is
+    // laid out on ("Continuar"), and another pair is committed once it is
+    // whole. The third one shows them.
     void analiticoAgreesWithItselfWhileLabelsAreCommitted_data() { engines(); }
     void analiticoAgreesWithItselfWhileLabelsAreCommitted()
     {
@@ -120,13 +123,21 @@ private slots:
         QVERIFY(lastList.recordCount() > 0);
         const QString source = lastList.asString("ID");
 
-        int duringLayout = -1, onceWhole = -1;
+        int duringLayout = -1, whileStopped = -1, onceWhole = -1;
         PreviewWatcher second(m_dir.filePath("second.pdf"));
-        second.whileLayingOut = [&] { duringLayout = writePair(where, source, 300); };
+        second.whileLayingOut = [&] {
+            duringLayout = writePair(where, source, 300);
+            auto *preview = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
+            QTest::mouseClick(preview->viewer()->cancelButton(), Qt::LeftButton);
+            whileStopped = writePair(where, source, 300);
+            QTest::mouseClick(preview->viewer()->continueButton(), Qt::LeftButton);
+        };
         second.onceWhole = [&] { onceWhole = writePair(where, source, 300); };
         const QList<AnaliticoText::Row> during = w.visualiza(second);
         QVERIFY2(second.sawLayout && second.sawWhole, "the report was not seen being laid out");
         QCOMPARE(duringLayout, heldOff ? 1 : 0);
+        // Stopped, the report keeps its moment: it may go on.
+        QCOMPARE(whileStopped, heldOff ? 1 : 0);
         // Laid out to its end, the report reads nothing more: writers go on.
         QCOMPARE(onceWhole, 0);
         QVERIFY2(AnaliticoText::contradiction(during).isEmpty(), qPrintable(AnaliticoText::contradiction(during)));
@@ -135,7 +146,7 @@ private slots:
         PreviewWatcher third(m_dir.filePath("third.pdf"));
         const QList<AnaliticoText::Row> after = w.visualiza(third);
         QVERIFY2(AnaliticoText::contradiction(after).isEmpty(), qPrintable(AnaliticoText::contradiction(after)));
-        QCOMPARE(AnaliticoText::boxes(after), AnaliticoText::boxes(before) + (heldOff ? 2 : 4));
+        QCOMPARE(AnaliticoText::boxes(after), AnaliticoText::boxes(before) + (heldOff ? 2 : 6));
         QCOMPARE(w.errors, QStringList());
         QCOMPARE(w.messages.texts(), QStringList());
     }
