@@ -153,7 +153,7 @@ void TF_REstoqueGeral::b_ContratoClick()
 {
     ui->edContrato->setFocus(Qt::OtherFocusReason);
     // The company is converted to a whole number before it enters the text.
-    const qint64 empresa = codes::code(ui->edt_empresa->text());
+    const qint64 empresa = codes::fieldCode(ui->Label2->text(), ui->edt_empresa->text());
     pesquisaSimples(ui->edContrato,
                     QStringLiteral("SELECT /*PRG# 8303*/ * FROM (\n"
                                    "  SELECT o.id_ordem_venda \"Id\", SUBSTR(o.descricao, 1, 55) \"Ordem venda\",\n"
@@ -193,9 +193,10 @@ void TF_REstoqueGeral::SpeedButton1Click()
     // Line and conservation codes enter the text as whole numbers.
     QStringList filtros;
     if (ui->edLinha->text() != QLatin1String("0"))
-        filtros << QStringLiteral("l.codigo_linha = %1").arg(codes::code(ui->edLinha->text()));
+        filtros << QStringLiteral("l.codigo_linha = %1").arg(codes::fieldCode(ui->Label3->text(), ui->edLinha->text()));
     if (ui->edtConservacao->text() != QLatin1String("0"))
-        filtros << QStringLiteral("p.id_tipo_conservacao = %1").arg(codes::code(ui->edtConservacao->text()));
+        filtros << QStringLiteral("p.id_tipo_conservacao = %1")
+                       .arg(codes::fieldCode(ui->lblConservacao->text(), ui->edtConservacao->text()));
     QString sql = QStringLiteral("SELECT * FROM (\n"
                                  "  SELECT p.codigo_produto \"Código Produto\", p.descricao \"Descrição\"\n"
                                  "    FROM nuvra_ven.produto p\n"
@@ -219,14 +220,15 @@ void TF_REstoqueGeral::btnMixProdutoClick()
 
 void TF_REstoqueGeral::b_almoxarifadoClick()
 {
-    PesquisaAlmoxarifado(codes::code(ui->edt_empresa->text()), ui->Edt_Almoxarifado->text(), true);
+    PesquisaAlmoxarifado(codes::fieldCode(ui->Label2->text(), ui->edt_empresa->text()), ui->Edt_Almoxarifado->text(),
+                         true);
 }
 
 void TF_REstoqueGeral::SpB_EnderecoClick()
 {
     ui->Edt_Endereco->setFocus(Qt::OtherFocusReason);
-    const qint64 almoxarifado = codes::code(ui->Edt_Almoxarifado->text());
-    const qint64 camara = codes::code(ui->edCamara->text());
+    const qint64 almoxarifado = codes::fieldCode(ui->lblAlmoxarifado->text(), ui->Edt_Almoxarifado->text());
+    const qint64 camara = codes::fieldCode(ui->Label1->text(), ui->edCamara->text());
     QString sql = QStringLiteral("SELECT e.busca \"Código\", e.descricao \"Descrição\", e.ATIVO\n"
                                  "  FROM nuvra_mat.camara c\n"
                                  " INNER JOIN nuvra_mat.endereco_almoxarifado e ON c.id_camara = e.id_camara\n");
@@ -249,7 +251,7 @@ void TF_REstoqueGeral::btnLoteAbateClick()
 {
     const QString texto = ui->edt_empresa->text().trimmed();
     const qint64 empresa = (texto.isEmpty() || texto == QLatin1String("0")) ? empresaCorrente()
-                                                                            : codes::code(texto);
+                                                                            : codes::fieldCode(ui->Label2->text(), texto);
     ui->memoLoteAbate->setFocus(Qt::OtherFocusReason);
     pesquisaMultipla(ui->memoLoteAbate,
                      QStringLiteral("SELECT lo.numero_lote \"Número Lote\", lo.data \"Data Abate\", lo.sequencia \"Sequência\"\n"

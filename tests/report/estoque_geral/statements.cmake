@@ -14,3 +14,8 @@ add_dependencies(tst_statement_rows est03-sql)
 est03_add_qtest(tst_statement_lots
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_statement_lots.cpp
   LIBS est03_test_fixture est03_statements est03_sqlswitch est03_hostdb est03_db)
+
+# Every statement's order is total: the same rows in the same order however the engine reads its tables.
+est03_add_qtest(tst_statement_order
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_statement_order.cpp
+  LIBS est03_test_fixture est03_statements est03_sqlswitch est03_hostdb est03_db SQLite::SQLite3)

@@ -576,10 +576,11 @@ private slots:
         QCOMPARE(textOf(form.get(), "edContrato"), QStringLiteral("500"));
         QCOMPARE(textOf(form.get(), "lblContrato"), QStringLiteral("EXPORTACAO HONG KONG"));
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join("; ")));
-        // A company that is not a whole number stops the contract lookup with the conversion error.
+        // A company that is not a whole number stops the contract lookup with
+        // the conversion error, which names the field.
         child<QLineEdit>(form.get(), "edt_empresa")->setText("1,5");
         child<QToolButton>(form.get(), "b_Contrato")->click();
-        QCOMPARE(errors, QStringList{"'1,5' is not a valid integer value"});
+        QCOMPARE(errors, QStringList{"Empresa: '1,5' não é um número."});
     }
 
     void warehouseLookup()

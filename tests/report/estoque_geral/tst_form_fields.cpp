@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QtTest>
 
 class TstFormFields : public QObject
@@ -327,6 +329,35 @@ private slots:
         QTRY_COMPARE(actor.seen, QStringList{QStringLiteral("erro: ") + message});
         QCOMPARE(erro->technicalMessage(), message);
         QCOMPARE(textOf(form.get(), field.toLatin1().constData()), typed);
+    }
+
+    // A lookup button reads the codes it filters by as the fields do, and
+    // names the field when one holds no code.
+    void lookupNamesTheFieldItReads_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("message");
+        const QString notACode = QStringLiteral(": '1.5' não é um código válido (número inteiro de até 15 dígitos).");
+        QTest::newRow("product lookup, line") << "edLinha" << "SpeedButton1" << "Linha de Produto" + notACode;
+        QTest::newRow("address lookup, chamber") << "edCamara" << "SpB_Endereco" << "Câmara" + notACode;
+    }
+    void lookupNamesTheFieldItReads()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, button);
+        QFETCH(QString, message);
+        openWindow();
+        if (button == QLatin1String("SpB_Endereco")) {
+            // The address field is the chamber-and-address break's.
+            auto *quebra = child<QComboBox>(form.get(), "cmbQuebra");
+            quebra->setCurrentIndex(14);
+        }
+        // The field holds the text without having been left (set by the window itself).
+        child<QLineEdit>(form.get(), field.toLatin1().constData())->setText(QStringLiteral("1.5"));
+        ModalActor actor;
+        click(button.toLatin1().constData());
+        QTRY_COMPARE(actor.seen, QStringList{QStringLiteral("erro: ") + message});
     }
 
     // The "Produção Bloqueada" choices are written like the rest of the form.
