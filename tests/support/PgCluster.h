@@ -47,3 +47,14 @@ private:
     QString m_bin;
     bool m_durable = false;
 };
+
+// In a Qt Test function: starts the cluster, or fails the test with why it
+// could not (a test that needs a server never skips for want of one).
+#define EST03_START_CLUSTER(cluster)                                                                                   \
+    do {                                                                                                               \
+        try {                                                                                                          \
+            (cluster).start();                                                                                         \
+        } catch (const std::exception &e) {                                                                            \
+            QFAIL(e.what());                                                                                           \
+        }                                                                                                              \
+    } while (false)

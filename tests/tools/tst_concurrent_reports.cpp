@@ -80,11 +80,7 @@ private slots:
     void runsReadWholeTransactionsWhileLabelsAreWritten()
     {
         PgCluster cluster;
-        try {
-            cluster.start();
-        } catch (const std::exception &e) {
-            QFAIL(e.what());
-        }
+        EST03_START_CLUSTER(cluster);
         const QString failed = demoDb(cluster.uri());
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
 

@@ -42,11 +42,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        try {
-            m_cluster.start();
-        } catch (const std::exception &e) {
-            QFAIL(e.what());
-        }
+        EST03_START_CLUSTER(m_cluster);
         const tool_run::Result gen = tool_run::run("est03-demo-db", {"--out", m_cluster.uri(), "--labels", "200", "--seed", "5",
                                                                     "--today", "2024-05-20"});
         QVERIFY2(gen.status == 0, qPrintable(gen.err));

@@ -112,11 +112,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        try {
-            m_cluster.start();
-        } catch (const std::exception &e) {
-            QFAIL(e.what());
-        }
+        EST03_START_CLUSTER(m_cluster);
         m_env = QProcessEnvironment::systemEnvironment();
         m_env.insert("QT_QPA_PLATFORM", "offscreen");
         m_file = m_dir.filePath("plant.db");

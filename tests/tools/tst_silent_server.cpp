@@ -86,11 +86,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        try {
-            m_cluster.start();
-        } catch (const std::exception &e) {
-            QFAIL(e.what());
-        }
+        EST03_START_CLUSTER(m_cluster);
         const tool_run::Result gen = tool_run::run(
             "est03-demo-db", {"--out", m_cluster.uri(), "--labels", "200", "--seed", "1", "--today", "2024-05-20"});
         QVERIFY2(gen.status == 0, qPrintable(gen.err));

@@ -84,11 +84,7 @@ class TestDialectEngines : public QObject
 private slots:
     void initTestCase()
     {
-        try {
-            m_cluster.start();
-        } catch (const std::exception &e) {
-            QFAIL(e.what());
-        }
+        EST03_START_CLUSTER(m_cluster);
     }
 
     void initTestCase_data()

@@ -80,11 +80,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        try {
-            m_cluster.start();
-        } catch (const std::exception &e) {
-            QFAIL(e.what());
-        }
+        EST03_START_CLUSTER(m_cluster);
         for (const QString &where : {m_dir.filePath("lite.db"), m_cluster.uri()}) {
             Connection c(where);
             c.exec("CREATE TABLE EST03_SNAPSHOT (N INTEGER)");
