@@ -30,28 +30,17 @@ struct Limits
     int memoryKb = 0;     // RLIMIT_AS
 };
 
-// A program of the build (EST03_BIN_DIR), with the given limits and
-// environment; a generous guard so that a hang fails the test instead of
-// holding CI.
-inline Result run(const QString &tool, const QStringList &args, const Limits &limits,
-                  const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), int guardMs = 300000)
+// The path of a program of the build.
+inline QString program(const QString &tool)
 {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    const QString program = qEnvironmentVariable("EST03_BIN_DIR") + QLatin1Char('/') + tool;
-    QStringList ulimits;
-    if (limits.fileSizeKb > 0)
-        ulimits << QStringLiteral("ulimit -f %1").arg(limits.fileSizeKb);
-    if (limits.memoryKb > 0)
-        ulimits << QStringLiteral("ulimit -v %1").arg(limits.memoryKb);
-    if (ulimits.isEmpty())
-        p.start(program, args);
-    else
-        p.start(QStringLiteral("bash"),
-                QStringList{QStringLiteral("-c"), ulimits.join(QStringLiteral(" && ")) + QStringLiteral(" && exec \"$0\" \"$@\""), program}
-                    + args);
+    return qEnvironmentVariable("EST03_BIN_DIR") + QLatin1Char('/') + tool;
+}
+
+// What a program left: its status and outputs, or, past the guard, killed.
+inline Result finish(QProcess &p, bool ended, int guardMs)
+{
     Result r;
-    if (!p.waitForFinished(guardMs)) {
+    if (!ended) {
         p.kill();
         p.waitForFinished();
         r.err = QStringLiteral("did not end within %1 s").arg(guardMs / 1000);
@@ -61,6 +50,29 @@ inline Result run(const QString &tool, const QStringList &args, const Limits &li
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+// A program of the build (EST03_BIN_DIR), with the given limits and
+// environment; a generous guard so that a hang fails the test instead of
+// holding CI.
+inline Result run(const QString &tool, const QStringList &args, const Limits &limits,
+                  const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), int guardMs = 300000)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    const QString path = program(tool);
+    QStringList ulimits;
+    if (limits.fileSizeKb > 0)
+        ulimits << QStringLiteral("ulimit -f %1").arg(limits.fileSizeKb);
+    if (limits.memoryKb > 0)
+        ulimits << QStringLiteral("ulimit -v %1").arg(limits.memoryKb);
+    if (ulimits.isEmpty())
+        p.start(path, args);
+    else
+        p.start(QStringLiteral("bash"),
+                QStringList{QStringLiteral("-c"), ulimits.join(QStringLiteral(" && ")) + QStringLiteral(" && exec \"$0\" \"$@\""), path}
+                    + args);
+    return finish(p, p.waitForFinished(guardMs), guardMs);
 }
 
 inline Result run(const QString &tool, const QStringList &args,
@@ -77,7 +89,7 @@ inline Result runServing(const QString &tool, const QStringList &args, const QPr
 {
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(qEnvironmentVariable("EST03_BIN_DIR") + QLatin1Char('/') + tool, args);
+    p.start(program(tool), args);
     Result r;
     if (!p.waitForStarted()) {
         r.err = p.errorString();
@@ -89,16 +101,7 @@ inline Result runServing(const QString &tool, const QStringList &args, const QPr
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         p.waitForFinished(20);
     }
-    if (p.state() != QProcess::NotRunning) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("did not end within %1 s").arg(guardMs / 1000);
-        return r;
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return finish(p, p.state() == QProcess::NotRunning, guardMs);
 }
 
 inline QByteArray readAll(const QString &path)

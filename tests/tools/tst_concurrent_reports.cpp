@@ -29,10 +29,7 @@ namespace
 {
 constexpr int kRuns = 16;
 
-QString bin(const QString &tool)
-{
-    return qEnvironmentVariable("EST03_BIN_DIR") + u'/' + tool;
-}
+using tool_run::program;
 
 // The boxes of a run's output, and what contradicts itself in it.
 struct Totals
@@ -57,7 +54,7 @@ Totals totalsOf(const QString &file)
 QString demoDb(const QString &out)
 {
     QProcess gen;
-    gen.start(bin("est03-demo-db"), {"--out", out, "--labels", "3000", "--seed", "3", "--today", "2024-05-20"});
+    gen.start(program("est03-demo-db"), {"--out", out, "--labels", "3000", "--seed", "3", "--today", "2024-05-20"});
     if (!gen.waitForFinished(600000) || gen.exitCode() != 0)
         return QString::fromLocal8Bit(gen.readAllStandardError()) + QStringLiteral(" (est03-demo-db)");
     return QString();
@@ -97,15 +94,15 @@ private slots:
 
         QElapsedTimer timer;
         timer.start();
-        const QList<int> alone = ConcurrentRuns::runAll(bin("est03-report"), runs, m_dir.path(), "alone", false);
+        const QList<int> alone = ConcurrentRuns::runAll(program("est03-report"), runs, m_dir.path(), "alone", false);
         const qint64 sequentialMs = timer.elapsed();
         // A run whose filters find nothing says so (exit 1).
         QVERIFY(!alone.contains(-1) && !alone.contains(2));
 
-        ConcurrentRuns::LabelWriter writer(bin("est03-label-writer"), cluster.uri(), {"--every-ms", "20"});
+        ConcurrentRuns::LabelWriter writer(program("est03-label-writer"), cluster.uri(), {"--every-ms", "20"});
         QVERIFY2(writer.waitLocked(), qPrintable(writer.error()));
         timer.restart();
-        const QList<int> together = ConcurrentRuns::runAll(bin("est03-report"), runs, m_dir.path(), "together", true);
+        const QList<int> together = ConcurrentRuns::runAll(program("est03-report"), runs, m_dir.path(), "together", true);
         const qint64 concurrentMs = timer.elapsed();
         const int written = writer.stop();
         QVERIFY2(writer.error().isEmpty(), qPrintable(writer.error()));
@@ -148,14 +145,14 @@ private slots:
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         const QStringList report{"--db", file, "--user", "NUVRA", "--quebra", "2", "--layout", "analitico"};
         QList<QStringList> base{report};
-        QCOMPARE(ConcurrentRuns::runAll(bin("est03-report"), base, m_dir.path(), "lite-alone", false), QList<int>{0});
+        QCOMPARE(ConcurrentRuns::runAll(program("est03-report"), base, m_dir.path(), "lite-alone", false), QList<int>{0});
         const Totals alone = totalsOf(ConcurrentRuns::outputOf(base, 0, m_dir.path(), "lite-alone"));
         QVERIFY2(alone.boxes > 0 && alone.contradiction.isEmpty(), qPrintable(alone.contradiction));
 
-        ConcurrentRuns::LabelWriter writer(bin("est03-label-writer"), file, {"--every-ms", "200", "--hold-ms", "50"});
+        ConcurrentRuns::LabelWriter writer(program("est03-label-writer"), file, {"--every-ms", "200", "--hold-ms", "50"});
         QVERIFY2(writer.waitLocked(), qPrintable(writer.error()));
         const QList<QStringList> runs(10, report);
-        const QList<int> codes = ConcurrentRuns::runAll(bin("est03-report"), runs, m_dir.path(), "lite", false);
+        const QList<int> codes = ConcurrentRuns::runAll(program("est03-report"), runs, m_dir.path(), "lite", false);
         const int written = writer.stop();
         QVERIFY2(writer.error().isEmpty(), qPrintable(writer.error()));
         QVERIFY(written > 0);

@@ -6,6 +6,7 @@
 // run gives over a copy of the plant that holds only those lots' labels.
 
 #include "support/PgCluster.h"
+#include "support/ToolRun.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,47 +17,19 @@
 
 namespace
 {
-QString bin(const QString &tool)
-{
-    return qEnvironmentVariable("EST03_BIN_DIR") + u'/' + tool;
-}
+using Run = tool_run::Result;
+using tool_run::readAll;
 
-struct Run
+Run runTool(const QString &tool, const QStringList &args,
+            const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
-    int code = -1;
-    QString err;
-};
-
-Run runTool(const QString &tool, const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(bin(tool), args);
-    Run r;
-    if (!p.waitForFinished(300000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("timed out");
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return tool_run::run(tool, args, env);
 }
 
 // The report's text without the moment it was issued.
 QString pdfText(const QString &pdf)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    QString text = QString::fromUtf8(p.readAllStandardOutput());
+    QString text = tool_run::pdfText(pdf, true);
     static const QRegularExpression issued(QStringLiteral("\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}(:\\d{2})?"));
     return text.replace(issued, QStringLiteral("<emitido>"));
 }
@@ -118,9 +91,9 @@ private slots:
         m_file = m_dir.filePath("plant.db");
         const QStringList plant{"--labels", "700", "--seed", "7", "--today", "2024-05-20"};
         const Run file = runTool("est03-demo-db", QStringList{"--out", m_file} + plant);
-        QVERIFY2(file.code == 0, qPrintable(file.err));
+        QVERIFY2(file.status == 0, qPrintable(file.err));
         const Run server = runTool("est03-demo-db", QStringList{"--out", m_cluster.uri()} + plant);
-        QVERIFY2(server.code == 0, qPrintable(server.err));
+        QVERIFY2(server.status == 0, qPrintable(server.err));
 
         m_lotsFile = m_dir.filePath("lots.db");
         QVERIFY(QFile::copy(m_file, m_lotsFile));
@@ -137,7 +110,7 @@ private slots:
         try {
             m_cluster.createDatabase("lots");
             const Run lotsServer = runTool("est03-demo-db", QStringList{"--out", m_cluster.uri("lots")} + plant);
-            QVERIFY2(lotsServer.code == 0, qPrintable(lotsServer.err));
+            QVERIFY2(lotsServer.status == 0, qPrintable(lotsServer.err));
             m_cluster.psql("lots", QString::fromLatin1(kOnlyTheLots)
                                        .arg("nuvra.v_posicao_etiqueta", "nuvra_pcp.quarteio", "nuvra_pec.registro_abate",
                                             "nuvra_pec.lote_abate", "nuvra_pec.ordem_compra_gado"));
@@ -165,7 +138,7 @@ private slots:
         const Pair p = both(QStringLiteral("%1.csv").arg(QTest::currentDataTag()).replace(' ', '_'), args);
         // Both engines refuse or accept a run alike, with the same words.
         QCOMPARE(p.b.err.trimmed(), p.a.err.trimmed());
-        QCOMPARE(p.b.code, p.a.code);
+        QCOMPARE(p.b.status, p.a.status);
         const QByteArray a = readAll(p.lite), b = readAll(p.pg);
         QCOMPARE(b.isEmpty(), a.isEmpty());
         QVERIFY2(a == b, qPrintable(firstDifference(QString::fromUtf8(a), QString::fromUtf8(b))));
@@ -192,7 +165,7 @@ private slots:
                          m_env);
         for (const Run &r : {lots.b, only.a, only.b}) {
             QCOMPARE(r.err.trimmed(), lots.a.err.trimmed());
-            QCOMPARE(r.code, lots.a.code);
+            QCOMPARE(r.status, lots.a.status);
         }
         const QByteArray lite = readAll(lots.lite);
         QVERIFY2(lite == readAll(lots.pg), qPrintable(firstDifference(QString::fromUtf8(lite), QString::fromUtf8(readAll(lots.pg)))));
@@ -223,8 +196,8 @@ private slots:
         QFETCH(QString, message);
         const Pair p = both(QStringLiteral("%1.csv").arg(QTest::currentDataTag()).replace(' ', '_'),
                             QStringList{"--quebra", "0"} + args);
-        QCOMPARE(p.a.code, 2);
-        QCOMPARE(p.b.code, 2);
+        QCOMPARE(p.a.status, 2);
+        QCOMPARE(p.b.status, 2);
         QCOMPARE(p.b.err, p.a.err);
         QVERIFY2(p.a.err.contains(message), qPrintable(p.a.err));
         QVERIFY(!QFile::exists(p.lite));
@@ -248,8 +221,8 @@ private slots:
         QFETCH(QStringList, args);
         const Pair p = both(QStringLiteral("%1.pdf").arg(QTest::currentDataTag()).replace(' ', '_'), args);
         QCOMPARE(p.b.err.trimmed(), p.a.err.trimmed());
-        QCOMPARE(p.b.code, p.a.code);
-        if (p.a.code != 0)
+        QCOMPARE(p.b.status, p.a.status);
+        if (p.a.status != 0)
             return;     // refused alike
         const QString a = pdfText(p.lite), b = pdfText(p.pg);
         QVERIFY(!a.trimmed().isEmpty());

@@ -4,6 +4,7 @@
 
 #include "support/JourneyData.h"
 #include "support/StatementFixture.h"
+#include "support/ToolRun.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -12,38 +13,15 @@
 
 namespace
 {
-struct Result
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
+using tool_run::Result;
+using tool_run::pdfText;
 
 Result runTool(const QString &tool, const QStringList &args, const QString &lcAll = QString())
 {
-    QProcess p;
-    if (!lcAll.isEmpty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!lcAll.isEmpty())
         env.insert(QStringLiteral("LC_ALL"), lcAll);
-        p.setProcessEnvironment(env);
-    }
-    p.start(qEnvironmentVariable("EST03_BIN_DIR") + QLatin1Char('/') + tool, args);
-    Result r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return tool_run::run(tool, args, env, 120000);
 }
 
 QStringList csvLines(const QString &file)

@@ -77,8 +77,11 @@ struct PreviewSteps
                 return;
             viewer = preview->viewer();
             // "Cancelar" as the next pages come in, while the layout goes on.
+            // The second time only once a page has come since the first stop
+            // (a slow build may tell of no new page right after "Continuar").
             QObject::connect(viewer, &report::ReportViewer::pagesChanged, [this] {
-                if ((step == FirstCancel || step == SecondCancel) && viewer->isGenerating())
+                const bool cancel = step == FirstCancel || (step == SecondCancel && viewer->pageCount() > pagesAtFirstStop);
+                if (cancel && viewer->isGenerating())
                     QTest::mouseClick(viewer->cancelButton(), Qt::LeftButton);
             });
         }
