@@ -1,6 +1,7 @@
 #include "platform/db/oracle/NumberText.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -10,21 +11,50 @@ namespace oracle::text {
 
 namespace
 {
-// True when the double is exactly a 16-digit decimal ending in 5: its exact
-// expansion (glibc prints every digit asked for) stops there.
-bool isHalfway15(double value)
+// Significant digits of the shortest text that reads back as the value.
+int shortestDigits(const char *first, const char *last)
 {
+    int n = 0;
+    for (const char *c = first; c != last && *c != 'e'; ++c)
+        n += (*c >= '0' && *c <= '9') ? 1 : 0;
+    return n;
+}
+
+// True when the double is exactly a 16-digit decimal ending in 5: its exact
+// expansion stops there. Such a value's shortest text is those 16 digits.
+bool isHalfway15(double value, const char *shortest, const char *end)
+{
+    const char *e = std::find(shortest, end, 'e');
+    if (shortestDigits(shortest, end) != 16 || e == shortest || e[-1] != '5')
+        return false;
     char exact[80];
-    std::snprintf(exact, sizeof exact, "%.45e", value);
+    const auto r = std::to_chars(exact, exact + sizeof exact, value, std::chars_format::scientific, 45);
     const char *mantissa = exact + (exact[0] == '-' ? 1 : 0);
     // d.ddddddddddddddd5000...: digit 16 is mantissa[16] (after "d.").
-    if (mantissa[16] != '5')
-        return false;
-    for (const char *c = mantissa + 17; *c && *c != 'e'; ++c)
+    for (const char *c = mantissa + 17; c != r.ptr && *c != 'e'; ++c)
         if (*c != '0')
             return false;
     return true;
 }
+}
+
+double round15(double value)
+{
+    if (!std::isfinite(value) || value == 0)
+        return value;
+    char shortest[40];
+    const auto s = std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific);
+    if (shortestDigits(shortest, s.ptr) <= 15)
+        return value;   // already the double of a decimal of 15 digits or fewer
+    // Halfway between two 15-digit numbers: away from zero (to_chars, like
+    // printf, would round to the even digit).
+    if (isHalfway15(value, shortest, s.ptr))
+        value = std::nextafter(value, value > 0 ? HUGE_VAL : -HUGE_VAL);
+    char digits[40];
+    const auto r = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 14);
+    double rounded = value;
+    std::from_chars(digits, r.ptr, rounded);
+    return rounded;
 }
 
 QString plainNumber(double value)
@@ -36,16 +66,9 @@ QString plainNumber(double value)
     if (value == 0)
         return QStringLiteral("0");
     // 15 significant digits, as the number shows in the report tools: binary
-    // artefacts such as 0.1 + 0.2 = 0.30000000000000004 read "0.3". A value
-    // exactly halfway between two 15-digit numbers rounds away from zero
-    // (printf would round it to even).
-    char digits[64];
-    if (isHalfway15(value))
-        value = std::nextafter(value, value > 0 ? HUGE_VAL : -HUGE_VAL);
-    std::snprintf(digits, sizeof digits, "%.15g", value);
-    const double rounded = std::strtod(digits, nullptr);
+    // artefacts such as 0.1 + 0.2 = 0.30000000000000004 read "0.3".
     char buf[400];
-    const auto res = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed);
+    const auto res = std::to_chars(buf, buf + sizeof buf, round15(value), std::chars_format::fixed);
     if (res.ec != std::errc())
         return QString::number(value, 'g', 17);
     return QString::fromLatin1(buf, res.ptr - buf);

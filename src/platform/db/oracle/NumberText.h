@@ -7,6 +7,10 @@
 // Text forms of numbers and dates used by the Oracle builtins and by Query.
 namespace oracle::text {
 
+// The double nearest to the value rounded to 15 significant digits, halves
+// away from zero (0.1 + 0.2 -> 0.3); the value itself when it has 15 or fewer.
+double round15(double value);
+
 // The number rounded to 15 significant digits in its shortest plain form,
 // never in exponent form, always with a leading digit: 2 -> "2",
 // 3.5 -> "3.5", -0.25 -> "-0.25", 0.1 + 0.2 -> "0.3".

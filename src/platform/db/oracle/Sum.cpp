@@ -1,11 +1,11 @@
 #include "platform/db/oracle/Sum.h"
 
+#include "platform/db/oracle/NumberText.h"
+
 #include <sqlite3.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace oracle::detail {
 
@@ -87,13 +87,7 @@ void result(sqlite3_context *ctx)
         return;
     }
     const double total = s->sum + s->carry;
-    if (!std::isfinite(total)) {
-        sqlite3_result_double(ctx, total);
-        return;
-    }
-    char digits[40];
-    std::snprintf(digits, sizeof digits, "%.15g", total);
-    sqlite3_result_double(ctx, std::strtod(digits, nullptr));
+    sqlite3_result_double(ctx, text::round15(total));
 }
 }
 
