@@ -603,35 +603,18 @@ Rewritten rewriteUncached(const QString &sql)
     refuseOldOuterJoin(raw);
     const Toks toks = tokenPass(raw, specials);
 
-    // Split at ';' outside parentheses; the separators keep their place.
-    std::vector<Toks> statements(1);
+    // The statements and the separators after them (';', the last one Eof).
+    std::vector<Toks> statements;
     std::vector<Tok> separators;
-    int depth = 0;
-    for (const Tok &t : toks) {
-        if (isOp(t, "("))
-            ++depth;
-        else if (isOp(t, ")"))
-            --depth;
-        if (depth <= 0 && isOp(t, ";")) {
-            separators.push_back(t);
-            statements.emplace_back();
-            continue;
-        }
-        if (t.type == T::Eof) {
-            separators.push_back(t);
-            continue;
-        }
-        statements.back().push_back(t);
+    for (const auto &[from, to] : statementRanges(toks)) {
+        statements.emplace_back(toks.begin() + from, toks.begin() + to);
+        separators.push_back(toks[to]);
     }
 
     Rewritten r;
     r.sysdateParam = specials.sysdate;
     r.userParam = specials.user;
-    const bool isBlock = !statements.front().empty() && isWord(statements.front()[0], "BEGIN")
-        && !(statements.front().size() > 1
-             && (isWord(statements.front()[1], "TRANSACTION") || isWord(statements.front()[1], "DEFERRED")
-                 || isWord(statements.front()[1], "IMMEDIATE") || isWord(statements.front()[1], "EXCLUSIVE")))
-        && statements.front().size() > 1;
+    const bool isBlock = isBlockStart(statements.front());
     if (isBlock) {
         std::vector<Toks> body;
         bool ended = false;
@@ -667,6 +650,31 @@ Rewritten rewriteUncached(const QString &sql)
     return r;
 }
 
+std::vector<std::pair<size_t, size_t>> statementRanges(const Toks &toks)
+{
+    std::vector<std::pair<size_t, size_t>> ranges;
+    size_t from = 0;
+    int depth = 0;
+    for (size_t i = 0; i < toks.size(); ++i) {
+        if (isOp(toks[i], "("))
+            ++depth;
+        else if (isOp(toks[i], ")"))
+            --depth;
+        if ((depth <= 0 && isOp(toks[i], ";")) || toks[i].type == T::Eof) {
+            ranges.push_back({from, i});
+            from = i + 1;
+        }
+    }
+    return ranges;
+}
+
+bool isBlockStart(const Toks &statement)
+{
+    return statement.size() > 1 && isWord(statement[0], "BEGIN") && !isWord(statement[1], "TRANSACTION")
+        && !isWord(statement[1], "DEFERRED") && !isWord(statement[1], "IMMEDIATE")
+        && !isWord(statement[1], "EXCLUSIVE");
+}
+
 std::vector<Token> tokenizeStatement(const QString &sql)
 {
     std::vector<Token> out;
@@ -693,28 +701,15 @@ std::vector<Token> tokenizeStatement(const QString &sql)
 QStringList statements(const QString &sql)
 {
     const detail::Toks toks = detail::tokenize(sql);
-    const auto isBlockStart = [&toks] {
-        return toks.size() > 2 && detail::isWord(toks[0], "BEGIN") && !detail::isWord(toks[1], "TRANSACTION")
-            && !detail::isWord(toks[1], "DEFERRED") && !detail::isWord(toks[1], "IMMEDIATE")
-            && !detail::isWord(toks[1], "EXCLUSIVE") && !detail::isOp(toks[1], ";");
-    };
-    if (isBlockStart())
+    const auto ranges = detail::statementRanges(toks);
+    const auto &[firstFrom, firstTo] = ranges.front();
+    if (detail::isBlockStart(detail::Toks(toks.begin() + firstFrom, toks.begin() + firstTo)))
         return {sql.trimmed()};
     QStringList out;
-    size_t from = 0;
-    int depth = 0;
-    for (size_t i = 0; i < toks.size(); ++i) {
-        const detail::Tok &t = toks[i];
-        if (detail::isOp(t, "("))
-            ++depth;
-        else if (detail::isOp(t, ")"))
-            --depth;
-        if ((depth <= 0 && detail::isOp(t, ";")) || t.type == detail::T::Eof) {
-            const QString piece = detail::textOf(toks, from, i).trimmed();
-            if (!piece.isEmpty())
-                out << piece;
-            from = i + 1;
-        }
+    for (const auto &[from, to] : ranges) {
+        const QString piece = detail::textOf(toks, from, to).trimmed();
+        if (!piece.isEmpty())
+            out << piece;
     }
     return out;
 }

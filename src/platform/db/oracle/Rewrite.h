@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/db/oracle/Oracle.h"
+#include "platform/db/oracle/Tokens.h"
 
+#include <utility>
 #include <vector>
 
 // The token rewrite that turns Oracle text into SQLite text (tokens in
@@ -27,6 +29,13 @@
 namespace oracle::detail {
 
 Rewritten rewriteUncached(const QString &sql);
+
+// The [from, to) token ranges of the statements of a text: split at each
+// ';' outside parentheses, each range ending at its ';' or at Eof.
+std::vector<std::pair<size_t, size_t>> statementRanges(const Toks &toks);
+// True when the statement (its tokens) opens an anonymous block: BEGIN and
+// more, but not SQLite's BEGIN TRANSACTION/DEFERRED/IMMEDIATE/EXCLUSIVE.
+bool isBlockStart(const Toks &statement);
 
 // Counts the changes of the schema list: a rewrite cached under an older
 // count flattened other names.
