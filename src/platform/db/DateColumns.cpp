@@ -187,21 +187,20 @@ QList<bool> declared(sqlite3 *db, sqlite3_stmt *st, const QByteArray &sql)
         return dates;
 
     // The copy's types, kept with the connection per text.
-    QList<bool> seen;
-    if (!oracle::knownDateColumns(db, sql, &seen)) {
-        seen = QList<bool>(cols, false);
+    const QList<bool> seen = oracle::dateColumns(db, sql, [&] {
+        QList<bool> flags(cols, false);
         const QByteArray probe = seeThrough(sql);
         if (probe != sql) {
             sqlite3_stmt *p = nullptr;
             if (sqlite3_prepare_v2(db, probe.constData(), int(probe.size()), &p, nullptr) == SQLITE_OK && p
                 && sqlite3_column_count(p) == cols) {
                 for (int c = 0; c < cols; ++c)
-                    seen[c] = isDateType(sqlite3_column_decltype(p, c));
+                    flags[c] = isDateType(sqlite3_column_decltype(p, c));
             }
             sqlite3_finalize(p);
         }
-        oracle::keepDateColumns(db, sql, seen);
-    }
+        return flags;
+    });
     for (int c = 0; c < cols && c < seen.size(); ++c)
         dates[c] = dates[c] || seen.at(c);
     return dates;

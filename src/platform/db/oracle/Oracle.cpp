@@ -149,28 +149,23 @@ QString user(sqlite3 *db)
     return login.toUpper();
 }
 
-bool knownDateColumns(sqlite3 *db, const QByteArray &sql, QList<bool> *flags)
+QList<bool> dateColumns(sqlite3 *db, const QByteArray &sql, const std::function<QList<bool>()> &learn)
 {
     ConnectionState *s = stateOf(db);
     if (!s)
-        return false;
-    QMutexLocker lock(&s->mutex);
-    const auto it = s->dateColumns.constFind(sql);
-    if (it == s->dateColumns.constEnd())
-        return false;
-    *flags = it.value();
-    return true;
-}
-
-void keepDateColumns(sqlite3 *db, const QByteArray &sql, const QList<bool> &flags)
-{
-    ConnectionState *s = stateOf(db);
-    if (!s)
-        return;
+        return learn();
+    {
+        QMutexLocker lock(&s->mutex);
+        const auto it = s->dateColumns.constFind(sql);
+        if (it != s->dateColumns.constEnd())
+            return it.value();
+    }
+    const QList<bool> flags = learn();
     QMutexLocker lock(&s->mutex);
     if (s->dateColumns.size() > 512)
         s->dateColumns.clear();
     s->dateColumns.insert(sql, flags);
+    return flags;
 }
 
 double toDayCount(const QDate &date)

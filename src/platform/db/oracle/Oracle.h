@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 struct sqlite3;
 
 // Oracle dialect on SQLite.
@@ -65,12 +67,11 @@ QDateTime sysdate(sqlite3 *db);
 void setUser(sqlite3 *db, const QString &user);
 QString user(sqlite3 *db);
 
-// What DateColumns learnt of a statement text on this connection, kept with
+// What DateColumns learns of a statement text on this connection: kept with
 // the connection's settings and freed when it closes (a report opens the
-// same detail statement once per group). Nothing is kept on a connection
-// without the dialect.
-bool knownDateColumns(sqlite3 *db, const QByteArray &sql, QList<bool> *flags);
-void keepDateColumns(sqlite3 *db, const QByteArray &sql, const QList<bool> &flags);
+// same detail statement once per group); `learn` runs the first time only.
+// Nothing is kept on a connection without the dialect.
+QList<bool> dateColumns(sqlite3 *db, const QByteArray &sql, const std::function<QList<bool>()> &learn);
 
 // Dates are REAL day counts since 1899-12-30 00:00, the time of day being the
 // fraction (wall-clock time, no time zone conversion).
