@@ -40,6 +40,16 @@ void checkCodes(const EstoqueGeralFilter &f)
     if (f.quebra == EstoqueGeralBreak::CamaraEndereco)
         codes::fieldCode(QStringLiteral("Endereço"), f.address.text);
 }
+
+// A read the checks need before the run's snapshot is taken, in a moment of
+// its own: no lock stays once it has been read, and a failure inside a host's
+// transaction leaves that transaction usable, as inside the run's snapshot.
+template<typename Read>
+auto readApart(Database &db, Read read)
+{
+    const Snapshot apart(db);
+    return read();
+}
 }
 
 struct EstoqueGeralRun::Private
@@ -117,10 +127,9 @@ bool EstoqueGeralRun::ValidaDiasEstoque(const EstoqueGeralFilter &f)
     return true;
 }
 
-// One multi-value filter into the IN-list: every non-blank line sets the
-// flag; a line that is not a code is reported and skipped. A failure of the
-// database is no bad value: it ends the run.
-void EstoqueGeralRun::preencheLista(const QStringList &lines, int chave, bool &flag, QString *cabecalho, bool asText)
+// One multi-value filter as its IN-list takes it: every non-blank line sets
+// the flag; a line that is not a code is reported and skipped.
+QVariantList EstoqueGeralRun::listValues(const QStringList &lines, bool &flag, QString *cabecalho, bool asText)
 {
     bool any = false;
     bool first = true;
@@ -147,8 +156,7 @@ void EstoqueGeralRun::preencheLista(const QStringList &lines, int chave, bool &f
     }
     if (!any && cabecalho)
         *cabecalho = kTodos;
-    // The whole list in one go: thousands of values are a few statements.
-    AddToInList(m_db, chave, values);
+    return values;
 }
 
 // A base-date run needs every shipped or cancelled label to carry its exit date.
@@ -167,6 +175,8 @@ bool EstoqueGeralRun::verificaDataBase(const EstoqueGeralFilter &f)
     q.setParam(QStringLiteral("codigo_almoxarifado"), double(f.warehouse.value));
     q.open();
     if (q.recordCount() > 0) {
+        // Nothing more is read: the refusal on the screen holds no lock.
+        d->snapshot.reset();
         Messages::warning(parentWidget(), QStringLiteral("OPERAÇÃO NÃO PERMITIDA!  Não é possivel utilizar a opção de "
                                                          "Filtro por Data Base existem etiquetas expedidas ou "
                                                          "canceladas sem registro no campo data movimentação saída"));
@@ -202,6 +212,8 @@ void EstoqueGeralRun::defaultOutput(Device device, report::Report &r)
         return;
     }
     const std::unique_ptr<report::PageModel> pages = generate(r);
+    // Every page is laid out: nothing more is read while the printer takes them.
+    d->snapshot.reset();
     // A printer that cannot be opened or drops a page ends the run with an error.
     QString error;
     if (!report::PageRenderer::print(*pages, *form.printer(), -1, -1, &error))
@@ -221,11 +233,6 @@ void EstoqueGeralRun::Imprime_Visualiza(QObject *Sender)
     }
     checkCodes(filter);
 
-    // Every statement of the run, the lists it writes and reads back and the
-    // report's details laid out later, read one moment of the database.
-    d->snapshot.emplace(m_db);
-    const auto endOfRun = qScopeGuard([this] { d->snapshot.reset(); });
-
     if (filter.mixOn && filter.mix.text.isEmpty()) {
         Messages::warning(parentWidget(),
                           QStringLiteral("ATENÇÃO! É necessário informar o Mix de Produto. Por favor verifique."));
@@ -235,7 +242,8 @@ void EstoqueGeralRun::Imprime_Visualiza(QObject *Sender)
     // Days in stock follow the production period: from its first day to the
     // server's today. With no first day the value stays (the period check refuses).
     if (filter.production.on && !filter.production.first.isEmpty()) {
-        const qint64 dias = filter.production.first.date.daysTo(ServerDateTime(m_db).date());
+        const QDateTime hoje = readApart(m_db, [this] { return ServerDateTime(m_db); });
+        const qint64 dias = filter.production.first.date.daysTo(hoje.date());
         m_window.showText(EstoqueGeralField::StockDaysLast, QString::number(dias));
         filter.stockDaysLastText = QString::number(dias);
     }
@@ -249,8 +257,10 @@ void EstoqueGeralRun::Imprime_Visualiza(QObject *Sender)
 
     EstoqueGeralRunState state;
     if (filter.line.value != 0) {
-        const QVariant seq = LookupValue(m_db, QStringLiteral("NUVRA_VEN.LINHA"), QStringLiteral("SEQUENCIAL_LINHA"),
-                                         QStringLiteral("CODIGO_LINHA"), QString(), QVariant(filter.line.text));
+        const QVariant seq = readApart(m_db, [this, &filter] {
+            return LookupValue(m_db, QStringLiteral("NUVRA_VEN.LINHA"), QStringLiteral("SEQUENCIAL_LINHA"),
+                               QStringLiteral("CODIGO_LINHA"), QString(), QVariant(filter.line.text));
+        });
         if (seq.isNull())
             throw ConversionError(
                 QStringLiteral("Linha de Produto %1 não cadastrada.").arg(filter.line.text.trimmed()));
@@ -263,13 +273,25 @@ void EstoqueGeralRun::Imprime_Visualiza(QObject *Sender)
         return;
     state.stockDaysFirst = codes::fieldNumber(kDiasEstoque, filter.stockDaysFirstText);
     state.stockDaysLast = codes::fieldNumber(kDiasEstoque, filter.stockDaysLastText);
+    const QVariantList lotes = listValues(filter.slaughterLots, state.vUtilizaFiltroLote, &state.cabecalhoLoteAbate,
+                                          false);
+    const QVariantList sifs = listValues(filter.sifs, state.vUtilizaFiltroSIF, &state.cabecalhoSIF, false);
+    const QVariantList especies = listValues(filter.movementKinds, state.vUtilizaFiltroEspecieMovimento,
+                                             &state.cabecalhoEspecieMovimento, true);
+
+    // Every statement from here on, the lists the run writes and reads back
+    // and the report's details laid out later, read one moment of the
+    // database. Held from here, so no lock is kept while a refusal of the
+    // filters is on the screen; ended before any later message.
+    d->snapshot.emplace(m_db);
+    const auto endOfRun = qScopeGuard([this] { d->snapshot.reset(); });
 
     for (int chave = 1; chave <= 4; ++chave)
         ClearInList(m_db, chave);
-    preencheLista(filter.slaughterLots, 1, state.vUtilizaFiltroLote, &state.cabecalhoLoteAbate, false);
-    preencheLista(filter.sifs, 2, state.vUtilizaFiltroSIF, &state.cabecalhoSIF, false);
-    preencheLista(filter.movementKinds, 3, state.vUtilizaFiltroEspecieMovimento, &state.cabecalhoEspecieMovimento,
-                  true);
+    // Each list in one go: thousands of values are a few statements.
+    AddToInList(m_db, 1, lotes);
+    AddToInList(m_db, 2, sifs);
+    AddToInList(m_db, 3, especies);
 
     if (filter.mixOn) {
         state.vUtilizaFiltroMixProduto = true;
@@ -297,14 +319,15 @@ void EstoqueGeralRun::Imprime_Visualiza(QObject *Sender)
     Query &main = m_preparation.mainQuery(filter.quebra);
     main.close();
     main.open();
-    if (main.recordCount() == 0 && row.whenEmpty == EstoqueGeralWhenEmpty::Warning) {
-        Messages::warning(parentWidget(), QStringLiteral("Não existe dados para Impressão"));
-        return;
-    }
-    if (main.recordCount() == 0 && row.whenEmpty == EstoqueGeralWhenEmpty::Information) {
-        Messages::show(parentWidget(),
-                       QStringLiteral("Atenção! Para os parâmetros informados não existe dados para ser impresso!"),
-                       Messages::Kind::Information);
+    if (main.recordCount() == 0 && row.whenEmpty != EstoqueGeralWhenEmpty::PrintAnyway) {
+        // Nothing more is read: the message on the screen holds no lock.
+        d->snapshot.reset();
+        if (row.whenEmpty == EstoqueGeralWhenEmpty::Warning)
+            Messages::warning(parentWidget(), QStringLiteral("Não existe dados para Impressão"));
+        else
+            Messages::show(parentWidget(),
+                           QStringLiteral("Atenção! Para os parâmetros informados não existe dados para ser impresso!"),
+                           Messages::Kind::Information);
         return;
     }
 

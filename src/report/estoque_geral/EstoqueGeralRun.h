@@ -5,6 +5,7 @@
 #include "report/estoque_geral/EstoqueGeralPreparation.h"
 
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 
@@ -82,7 +83,7 @@ public:
     bool ValidaDiasEstoque(const EstoqueGeralFilter &filter);
 
 private:
-    void preencheLista(const QStringList &lines, int chave, bool &flag, QString *cabecalho, bool asText);
+    QVariantList listValues(const QStringList &lines, bool &flag, QString *cabecalho, bool asText);
     bool verificaDataBase(const EstoqueGeralFilter &filter);
     QWidget *parentWidget();
 

@@ -3,7 +3,8 @@
 // Answers, while a click or a key waits, every modal window that it opens,
 // as a person would: a message box or the error dialog is read and closed
 // with its OK button, the preview is closed with Escape. What was seen is
-// kept in order ("aviso: ...", "erro: ...", "preview").
+// kept in order ("aviso: ...", "erro: ...", "preview"); `whileOpen` runs
+// while each message box is still open, before it is answered.
 
 #include "dialogs/TF_Erro.h"
 #include "report/output/TF_Preview.h"
@@ -15,10 +16,13 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
+
 struct ModalActor
 {
     QTimer timer;
     QStringList seen;
+    std::function<void()> whileOpen;
 
     ModalActor()
     {
@@ -45,6 +49,8 @@ private:
             return;
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             seen << QStringLiteral("aviso: ") + box->text();
+            if (whileOpen)
+                whileOpen();
             if (QAbstractButton *ok = box->button(QMessageBox::Ok))
                 QTest::mouseClick(ok, Qt::LeftButton);
             else

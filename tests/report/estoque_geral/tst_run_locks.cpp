@@ -2,8 +2,10 @@
 // holds the database's write lock (est03-label-writer inside a write
 // transaction): the run waits for the lock instead of failing at once with
 // "database is locked", and reports it only after a bounded wait; the host's
-// own busy timeout or busy handler stays as the host set it.
+// own busy timeout or busy handler stays as the host set it. A run that
+// refuses or warns holds no lock while its message is on the screen.
 
+#include "ModalActor.h"
 #include "support/ConcurrentRuns.h"
 #include "support/HostSide.h"
 #include "support/ReportWindow.h"
@@ -11,7 +13,10 @@
 #include "host/DemoData.h"
 #include "platform/ui/RegionalSettings.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -137,6 +142,88 @@ private slots:
         QVERIFY(!watcher.sawWhole);
         QVERIFY(!w.form.runInProgress());
         QCOMPARE(writer.stop(), 0);
+    }
+
+    // While a message of the run is open, another session of the plant takes
+    // the write lock (with a rollback journal it cannot while the run reads).
+    // Each message comes after the run has read: the chosen line looked up
+    // (a refused period; a list line that is no number, and the report
+    // follows), the labels looked at for the base date, the summary read.
+    void messageOnTheScreenHoldsNoLock_data()
+    {
+        QTest::addColumn<QString>("filters");
+        QTest::addColumn<QStringList>("seen");
+        QTest::newRow("a line, the production period the wrong way round")
+            << "period" << QStringList{"aviso: Período de Produção inválido!"};
+        QTest::newRow("a SIF line that is no number, with a line")
+            << "sif" << QStringList{"aviso: Campo Inválido: x", "preview"};
+        QTest::newRow("base date, a shipped label without its exit date")
+            << "base" << QStringList{"aviso: OPERAÇÃO NÃO PERMITIDA!  Não é possivel utilizar a opção de Filtro por "
+                                     "Data Base existem etiquetas expedidas ou canceladas sem registro no campo data "
+                                     "movimentação saída"};
+        QTest::newRow("nothing to print") << "empty" << QStringList{"aviso: Não existe dados para Impressão"};
+    }
+    void messageOnTheScreenHoldsNoLock()
+    {
+        QFETCH(QString, filters);
+        QFETCH(QStringList, seen);
+        const QString file = plant();
+        QVERIFY(!file.isEmpty());
+        HostSide connection(file);
+        ReportWindow w(connection.db, false);
+        // The real boxes, answered by the actor.
+        Messages::setRecorder(nullptr);
+        QWidget *form = &w.form;
+        const auto type = [form](const char *field, const QString &text) {
+            auto *e = child<QLineEdit>(form, field);
+            QTest::mouseClick(e, Qt::LeftButton);
+            e->selectAll();
+            QTest::keyClicks(e, text);
+            QTest::keyClick(e, Qt::Key_Tab);
+        };
+        const auto typeLines = [form](const char *memo, const QStringList &lines) {
+            auto *m = child<QPlainTextEdit>(form, memo);
+            QTest::mouseClick(m->viewport(), Qt::LeftButton);
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (i > 0)
+                    QTest::keyClick(m, Qt::Key_Return);
+                QTest::keyClicks(m, lines[i]);
+            }
+        };
+        if (filters == u"period") {
+            type("edLinha", "1");
+            QTest::mouseClick(child<QCheckBox>(form, "Chk_Periodo"), Qt::LeftButton);
+            type("DT_Inicial", "10052024");
+            type("DT_Final", "01052024");
+        } else if (filters == u"sif") {
+            type("edLinha", "1");
+            typeLines("MemoSIF", {"226", "x"});
+        } else if (filters == u"base") {
+            // A label shipped today, its exit date not recorded.
+            connection.exec("UPDATE NUVRA__V_POSICAO_ETIQUETA SET DATA_MOVIMENTACAO_SAIDA = NULL, "
+                            "DATA_PRODUCAO = julianday('now') - 2415018.5 "
+                            "WHERE ID = (SELECT MIN(ID) FROM NUVRA__V_POSICAO_ETIQUETA WHERE EXPEDIDO = 1)");
+            type("Edt_Almoxarifado", "0");
+            QTest::mouseClick(child<QCheckBox>(form, "ckbDataBase"), Qt::LeftButton);
+        } else {
+            auto *quebra = child<QComboBox>(form, "cmbQuebra");
+            quebra->setFocus(Qt::TabFocusReason);
+            while (quebra->currentIndex() < 12)
+                QTest::keyClick(quebra, Qt::Key_Down);
+            typeLines("MemoSIF", {"9999"});
+        }
+
+        QList<bool> writerLocked;
+        ModalActor actor;
+        actor.whileOpen = [&] {
+            ConcurrentRuns::LabelWriter writer(bin("est03-label-writer"), file, {"--pairs", "1", "--wait-ms", "300"});
+            writerLocked << writer.waitLocked();
+        };
+        QTest::mouseClick(child<QToolButton>(form, "B_Visualiza"), Qt::LeftButton);
+        QCOMPARE(w.errors, QStringList());
+        QCOMPARE(actor.seen, seen);
+        QCOMPARE(writerLocked, QList<bool>{true});
+        QVERIFY(!w.form.runInProgress());
     }
 };
 
