@@ -63,27 +63,19 @@ bool isLineBreak(QChar c)
     return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029) || c == QChar(0x85);
 }
 
-// What a page may carry of a text: no control character but tab and line breaks.
+// What a page may carry of a text: no control character but tab and the
+// line breaks (NEL among them, which oneLine turns into a blank).
 QString printable(const QString &text)
 {
-    QString out;
-    bool changed = false;
-    for (const QChar c : text) {
-        if (c.category() == QChar::Other_Control && c != u'\t' && !isLineBreak(c)) {
-            changed = true;
-            continue;
-        }
-        out += c;
-    }
-    return changed ? out : text;
+    return format::withoutControls(text, u"\t\n\r\u0085");
 }
 
 // A text of one line: each line break (CR LF counts once) a blank.
 QString oneLine(const QString &text)
 {
+    if (std::none_of(text.begin(), text.end(), isLineBreak))
+        return printable(text);
     const QString p = printable(text);
-    if (std::none_of(p.begin(), p.end(), isLineBreak))
-        return p;
     QString out;
     out.reserve(p.size());
     for (qsizetype i = 0; i < p.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "platform/report/Format.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace report::format
@@ -195,6 +196,22 @@ QString dateTime(const QDateTime &value, const QString &mask)
         }
         i += run;
     }
+    return out;
+}
+
+QString withoutControls(const QString &text, QStringView kept)
+{
+    const auto dropped = [kept](QChar c) { return c.category() == QChar::Other_Control && !kept.contains(c); };
+    // Most texts have none: they go back as they came, without a copy.
+    const auto first = std::find_if(text.cbegin(), text.cend(), dropped);
+    if (first == text.cend())
+        return text;
+    QString out;
+    out.reserve(text.size() - 1);
+    out.append(QStringView(text.cbegin(), first));
+    for (auto c = first + 1; c != text.cend(); ++c)
+        if (!dropped(*c))
+            out += *c;
     return out;
 }
 }

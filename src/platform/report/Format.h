@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 namespace report
@@ -23,5 +24,9 @@ QString number(double value, const QString &mask, const QLocale &locale);
 QString dateTime(const QDateTime &value, const QString &mask);
 // True when the mask is a date mask rather than a numeric one.
 bool isDateMask(const QString &mask);
+
+// The text without its control characters (Unicode Cc) but those in kept;
+// the text itself, untouched, when it has none to drop.
+QString withoutControls(const QString &text, QStringView kept);
 }
 }

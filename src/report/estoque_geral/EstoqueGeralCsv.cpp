@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/ValueText.h"
 #include "platform/db/oracle/NumberText.h"
+#include "platform/report/Format.h"
 
 namespace EstoqueGeralCsv
 {
@@ -12,18 +13,6 @@ bool isText(const QVariant &value)
 {
     const int t = value.typeId();
     return t == QMetaType::QString || t == QMetaType::QByteArray;
-}
-
-QString withoutControls(const QString &s)
-{
-    QString out;
-    out.reserve(s.size());
-    for (const QChar c : s) {
-        const bool control = c.category() == QChar::Other_Control;
-        if (!control || c == u'\t' || c == u'\n' || c == u'\r')
-            out += c;
-    }
-    return out;
 }
 
 // A lone sign ("-" for a traceability code there is none of) is no formula.
@@ -43,7 +32,9 @@ QString field(const QVariant &value)
     QString s = db::valueText(value);
     if (!isText(value))
         return s;
-    s = withoutControls(s);
+    // Of the control characters only tab, LF and CR stay (a line break inside
+    // a cell is quoted below).
+    s = report::format::withoutControls(s, u"\t\n\r");
     if (runsAsFormula(s))
         s.prepend(u'\'');
     if (s.contains(u',') || s.contains(u'"') || s.contains(u'\n') || s.contains(u'\r')) {

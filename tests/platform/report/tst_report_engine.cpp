@@ -103,6 +103,8 @@ private slots:
     void numberFormats();
     void dateFormats_data();
     void dateFormats();
+    void controlCharacters_data();
+    void controlCharacters();
     void groupTotalsResetAndOneRowGroupPrintsFooter();
     void keepTogether_data();
     void keepTogether();
@@ -178,6 +180,33 @@ void TestReportEngine::dateFormats()
     e.format = mask;
     e.dataType = DataType::Date;
     QCOMPARE(ReportGenerator(r).displayText(e, value), expected);
+}
+
+// Control characters leave a text but for those the caller keeps (the page
+// keeps NEL to print it as a blank, a CSV cell does not); a text without any
+// to drop comes back as it was, not as a copy.
+void TestReportEngine::controlCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("expected");
+    const QString nel(QChar(0x85));
+    QTest::newRow("none") << "FIGADO BOVINO" << "\t\n\r" << "FIGADO BOVINO";
+    QTest::newRow("bell and escape") << "\aFIGADO\x1b BOVINO\x7f" << "\t\n\r" << "FIGADO BOVINO";
+    QTest::newRow("tab and line breaks kept") << "A\tB\r\nC" << "\t\n\r" << "A\tB\r\nC";
+    QTest::newRow("NEL kept") << "A" + nel + "B\x01" << "\t\n\r" + nel << "A" + nel + "B";
+    QTest::newRow("NEL dropped") << "A" + nel + "B" << "\t\n\r" << "AB";
+    QTest::newRow("only controls") << "\x01\x02" << "" << "";
+}
+
+void TestReportEngine::controlCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    QFETCH(QString, expected);
+    const QString out = format::withoutControls(text, kept);
+    QCOMPARE(out, expected);
+    QCOMPARE(out.isSharedWith(text), out == text);
 }
 
 void TestReportEngine::groupTotalsResetAndOneRowGroupPrintsFooter()
