@@ -95,7 +95,7 @@ std::vector<TextHit> PageModel::find(const QString &needle, Qt::CaseSensitivity 
         for (int i = 0; i < int(pg.texts.size()); ++i) {
             const QString &text = pg.texts[size_t(i)].text;
             for (qsizetype at = text.indexOf(needle, 0, cs); at >= 0; at = text.indexOf(needle, at + needle.size(), cs))
-                hits.push_back({p, i, int(at), int(needle.size())});
+                hits.push_back({p, i, int(at), int(needle.size()), text});
         }
     }
     return hits;

@@ -109,6 +109,7 @@ struct TextHit
     int text = 0;
     int from = 0;
     int length = 0;
+    QString itemText;   // the item's whole text, as the page printed it when searched
 };
 
 class PageStore;

@@ -168,14 +168,8 @@ int FindPane::search(const QString &text)
 
 void FindPane::addHits(std::vector<TextHit> hits)
 {
-    Page shown;
-    int shownIndex = -1;
     for (const TextHit &h : hits) {
-        if (h.page != shownIndex) {
-            shown = m_model->page(h.page);
-            shownIndex = h.page;
-        }
-        auto *item = new QListWidgetItem(QStringLiteral("%1: %2").arg(h.page + 1).arg(shown.texts[size_t(h.text)].text), m_list);
+        auto *item = new QListWidgetItem(QStringLiteral("%1: %2").arg(h.page + 1).arg(h.itemText), m_list);
         item->setData(Qt::UserRole, h.page);
     }
     m_hits.insert(m_hits.end(), hits.begin(), hits.end());

@@ -402,6 +402,11 @@ void TestPreview::searchHighlightsAndStepsThroughHits()
     QTest::keyClick(v->findEdit(), Qt::Key_Return);
     auto *count = v->findPane()->countLabel();
     QCOMPARE(count->text(), QStringLiteral("Ocorrência 1 de 12"));
+    // The list names each hit's page and the text it is in.
+    const QListWidget *list = v->findPane()->list();
+    QCOMPARE(list->item(0)->text(), QStringLiteral("1: 12"));
+    QCOMPARE(list->item(1)->text(), QStringLiteral("5: 112"));
+    QCOMPARE(list->item(11)->text(), QStringLiteral("5: 129"));
     QCOMPARE(v->absolutePageNo(), 1);
     auto *view = v->findChild<QAbstractScrollArea *>(QStringLiteral("pageView"));
     QVERIFY(view);
