@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace report::PageRenderer
@@ -128,22 +129,30 @@ void drawPage(QPainter &painter, const PageModel &model, int pageIndex, QPointF 
     painter.restore();
 }
 
-QRectF textSpan(QPaintDevice *device, const PageModel &model, int pageIndex, int textIndex, int from, int length,
-                QPointF origin, double pxPerMm)
+std::vector<QRectF> textSpans(QPaintDevice *device, const PageModel &model, int pageIndex,
+                              std::span<const TextHit> hits, QPointF origin, double pxPerMm)
 {
+    std::vector<QRectF> spans(hits.size());
     if (pageIndex < 0 || pageIndex >= model.pageCount())
-        return {};
+        return spans;
     const std::shared_ptr<const Page> stored = model.storedPage(pageIndex);
-    if (textIndex < 0 || size_t(textIndex) >= stored->texts.size())
-        return {};
-    const TextItem &t = stored->texts[size_t(textIndex)];
-    const QString text = t.late != LateValue::None ? model.lateText(t.late, *stored) : t.text;
-    from = std::clamp(from, 0, int(text.size()));
-    length = std::clamp(length, 0, int(text.size()) - from);
-    const QFontMetricsF m(scaledFont(model.fonts.at(t.font), pxPerMm, device), device);
-    const QRectF frame(origin + t.rect.topLeft() * pxPerMm, t.rect.size() * pxPerMm);
-    const double left = textLeft(m, frame, t.align, text) + m.horizontalAdvance(text.left(from));
-    return QRectF(left, frame.top(), m.horizontalAdvance(text.mid(from, length)), m.height());
+    std::vector<std::optional<QFontMetricsF>> metrics(model.fonts.size());
+    for (size_t i = 0; i < hits.size(); ++i) {
+        const TextHit &h = hits[i];
+        if (h.page != pageIndex || h.text < 0 || size_t(h.text) >= stored->texts.size())
+            continue;
+        const TextItem &t = stored->texts[size_t(h.text)];
+        const QString text = t.late != LateValue::None ? model.lateText(t.late, *stored) : t.text;
+        const int from = std::clamp(h.from, 0, int(text.size()));
+        const int length = std::clamp(h.length, 0, int(text.size()) - from);
+        std::optional<QFontMetricsF> &m = metrics.at(t.font);
+        if (!m)
+            m.emplace(scaledFont(model.fonts[t.font], pxPerMm, device), device);
+        const QRectF frame(origin + t.rect.topLeft() * pxPerMm, t.rect.size() * pxPerMm);
+        const double left = textLeft(*m, frame, t.align, text) + m->horizontalAdvance(text.left(from));
+        spans[i] = QRectF(left, frame.top(), m->horizontalAdvance(text.mid(from, length)), m->height());
+    }
+    return spans;
 }
 
 namespace

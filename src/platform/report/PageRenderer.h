@@ -3,6 +3,8 @@
 #include "platform/report/PageModel.h"
 
 #include <QString>
+#include <span>
+#include <vector>
 
 class QIODevice;
 class QPainter;
@@ -18,10 +20,12 @@ namespace PageRenderer
 // scaled by pxPerMm. The painter's device decides the font resolution.
 void drawPage(QPainter &painter, const PageModel &model, int pageIndex, QPointF origin, double pxPerMm);
 
-// Where characters from..from+length of a page's text item are drawn, in
-// pixels of the device, as drawPage places them there (search hits).
-QRectF textSpan(QPaintDevice *device, const PageModel &model, int pageIndex, int textIndex, int from, int length,
-                QPointF origin, double pxPerMm);
+// Where each hit on the page (characters from..from+length of one of its
+// text items) is drawn, in pixels of the device, as drawPage places them
+// there; an empty rectangle for a hit of another page or of no item. The
+// page is read once and each of its fonts made once.
+std::vector<QRectF> textSpans(QPaintDevice *device, const PageModel &model, int pageIndex,
+                              std::span<const TextHit> hits, QPointF origin, double pxPerMm);
 
 // Whole reports only: a model still being laid out (or stopped short) is
 // refused, so that no "?" of an unknown page count reaches paper or a file.

@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <span>
 #include <stdexcept>
 
 namespace report
@@ -79,13 +81,16 @@ public:
         return QPointF(x, kDeadSpace - verticalScrollBar()->value());
     }
 
-    QRectF hitRect(const TextHit &h) const
+    // Where hit `index` is drawn in the viewport; empty when its page is not shown.
+    QRectF hitRect(size_t index) const
     {
-        const PageModel *m = m_v->m_model.get();
-        if (!m || h.page != m_v->m_page)
+        const ShownHits &shown = shownHits();
+        if (index < shown.first || index - shown.first >= shown.rects.size())
             return {};
-        return PageRenderer::textSpan(viewport(), *m, h.page, h.text, h.from, h.length, origin(), m_v->pxPerMm());
+        return shown.rects[index - shown.first].translated(origin());
     }
+    // The search's hits are new.
+    void forgetHits() { m_shown.known = false; }
 
 protected:
     void resizeEvent(QResizeEvent *) override { updateRanges(); }
@@ -102,14 +107,55 @@ protected:
         p.fillRect(sheet, palette().color(QPalette::Base));
         p.setClipRect(sheet);
         PageRenderer::drawPage(p, *m, m_v->m_page, o, s);
-        const std::vector<TextHit> &hits = m_v->m_find->hits();
-        for (size_t i = 0; i < hits.size(); ++i)
-            if (hits[i].page == m_v->m_page)
-                p.fillRect(hitRect(hits[i]), int(i) == m_v->m_find->current() ? kCurrentHit : kHit);
+        const ShownHits &shown = shownHits();
+        const int current = m_v->m_find->current();
+        for (size_t i = 0; i < shown.rects.size(); ++i)
+            p.fillRect(shown.rects[i].translated(o), int(shown.first + i) == current ? kCurrentHit : kHit);
     }
 
 private:
+    // The hits of the page shown, from the paper's top-left corner: worked
+    // out in one go and kept while the page, the zoom and the hits stay (and
+    // the page counts its late values print: new pages, the report whole).
+    struct ShownHits
+    {
+        bool known = false;
+        int page = -1;
+        double pxPerMm = 0;
+        int dpi = 0;
+        int pageCount = 0;
+        bool complete = false;
+        size_t first = 0;             // the page's first hit among the search's
+        std::vector<QRectF> rects;    // its hits, in order
+    };
+
+    const ShownHits &shownHits() const
+    {
+        const PageModel *m = m_v->m_model.get();
+        const int page = m_v->m_page;
+        const double s = m_v->pxPerMm();
+        const int dpi = viewport()->logicalDpiY();
+        const int count = m ? m->pageCount() : 0;
+        const bool complete = m && m->isComplete();
+        if (m_shown.known && m_shown.page == page && m_shown.pxPerMm == s && m_shown.dpi == dpi
+            && m_shown.pageCount == count && m_shown.complete == complete)
+            return m_shown;
+        m_shown = ShownHits{true, page, s, dpi, count, complete, 0, {}};
+        if (!m || page < 0 || page >= count)
+            return m_shown;
+        // The hits come in page order.
+        const std::vector<TextHit> &hits = m_v->m_find->hits();
+        const auto first = std::partition_point(hits.begin(), hits.end(), [page](const TextHit &h) { return h.page < page; });
+        const auto last = std::partition_point(first, hits.end(), [page](const TextHit &h) { return h.page == page; });
+        m_shown.first = size_t(first - hits.begin());
+        m_shown.rects = PageRenderer::textSpans(viewport(), *m, page,
+                                                std::span<const TextHit>(hits.data() + m_shown.first, size_t(last - first)),
+                                                QPointF(0, 0), s);
+        return m_shown;
+    }
+
     ReportViewer *m_v;
+    mutable ShownHits m_shown;
 };
 
 // Thumbnails are drawn from the page model whenever they are painted.
@@ -205,7 +251,10 @@ ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
         if (row >= 0 && row != m_page)
             gotoPage(row + 1);
     });
-    connect(m_find, &FindPane::hitsChanged, this, [this] { m_view->viewport()->update(); });
+    connect(m_find, &FindPane::hitsChanged, this, [this] {
+        m_view->forgetHits();
+        m_view->viewport()->update();
+    });
     connect(m_find, &FindPane::currentChanged, this, [this](int index) { showHit(index); });
 }
 
@@ -545,8 +594,7 @@ void ReportViewer::findPrevious() { m_find->step(-1); }
 
 QRectF ReportViewer::hitRect(int index) const
 {
-    const std::vector<TextHit> &hits = m_find->hits();
-    return index >= 0 && size_t(index) < hits.size() ? m_view->hitRect(hits[size_t(index)]) : QRectF();
+    return index >= 0 && size_t(index) < m_find->hits().size() ? m_view->hitRect(size_t(index)) : QRectF();
 }
 
 void ReportViewer::showHit(int index)
@@ -555,7 +603,7 @@ void ReportViewer::showHit(int index)
     gotoPage(h.page + 1);
     // Scrolled into view, with some of the lines above it.
     const QRect shown = m_view->viewport()->rect();
-    QRectF r = m_view->hitRect(h);
+    QRectF r = m_view->hitRect(size_t(index));
     if (!shown.contains(r.toAlignedRect())) {
         QScrollBar *v = m_view->verticalScrollBar();
         QScrollBar *hb = m_view->horizontalScrollBar();

@@ -60,6 +60,7 @@ private slots:
     void outlineNamesTheGroups();
     void outlineFollowsThePageShown();
     void searchHighlightsAndStepsThroughHits();
+    void highlightFollowsZoomAndSearch();
     void imprimeShowsThePrinter();
 };
 
@@ -437,6 +438,44 @@ void TestPreview::searchHighlightsAndStepsThroughHits()
     QCOMPARE(count->text(), QStringLiteral("Ocorrência 12 de 12"));
     QCOMPARE(v->absolutePageNo(), 5);
     QCOMPARE(f.edit()->value(), 5.0);
+}
+
+// The highlight stays on its text when the zoom changes, and a new search
+// takes it to the new text.
+void TestPreview::highlightFollowsZoomAndSearch()
+{
+    Fixture f;
+    QTRY_VERIFY(f.ready());
+    ReportViewer *v = f.viewer();
+    auto *view = v->findChild<QAbstractScrollArea *>(QStringLiteral("pageView"));
+    QVERIFY(view);
+    const auto grab = [&] { return view->viewport()->grab().toImage(); };
+    const auto search = [&](const QString &text) {
+        QTest::mouseClick(v->findEdit(), Qt::LeftButton);
+        v->findEdit()->selectAll();
+        QTest::keyClicks(v->findEdit(), text);
+        QTest::keyClick(v->findEdit(), Qt::Key_Return);
+    };
+    search(QStringLiteral("12"));   // row 12, on page 1
+    const QRectF atPageWidth = v->hitRect(0);
+    QVERIFY(shareOf(grab(), atPageWidth, kCurrentOverWhite) > 0.3);
+
+    auto *zoom = f.preview.findChild<QComboBox *>(QStringLiteral("AdrockComboBox1"));
+    zoom->setFocus();
+    const int half = zoom->findText(QStringLiteral("50%"));
+    QVERIFY(half >= 0);
+    zoom->setCurrentIndex(half);
+    emit zoom->activated(half);
+    const QRectF atHalf = v->hitRect(0);
+    QVERIFY(atHalf.width() < atPageWidth.width() * 0.8);
+    QVERIFY(shareOf(grab(), atHalf, kCurrentOverWhite) > 0.3);
+
+    search(QStringLiteral("13"));   // row 13, the line below
+    const QRectF below = v->hitRect(0);
+    QVERIFY(below.top() >= atHalf.bottom());
+    const QImage shown = grab();
+    QVERIFY(shareOf(shown, below, kCurrentOverWhite) > 0.3);
+    QVERIFY(shareOf(shown, atHalf, kCurrentOverWhite) < 0.05);
 }
 
 // The preview's "Imprime" shows the printer of the report window's "Imprime".
