@@ -474,7 +474,6 @@ bool ReportGenerator::advance(int budgetMs)
     do
         d->proceed();
     while (!d->done && !d->stopRequested && clock.elapsed() < budgetMs);
-    d->stopRequested = false;
     return !d->done;
 }
 

@@ -589,9 +589,6 @@ void ReportViewer::setStatus(const QString &s)
 
 int ReportViewer::find(const QString &text) { return m_find->search(text); }
 
-void ReportViewer::findNext() { m_find->step(1); }
-void ReportViewer::findPrevious() { m_find->step(-1); }
-
 QRectF ReportViewer::hitRect(int index) const
 {
     return index >= 0 && size_t(index) < m_find->hits().size() ? m_view->hitRect(size_t(index)) : QRectF();

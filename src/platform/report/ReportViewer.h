@@ -102,8 +102,6 @@ public:
     QLineEdit *findEdit() const;
     // Searches the pages for a text; returns the number of hits and shows the first.
     int find(const QString &text);
-    void findNext();
-    void findPrevious();
     // Where a hit is drawn in the page view's viewport; empty when its page is not shown.
     QRectF hitRect(int index) const;
 

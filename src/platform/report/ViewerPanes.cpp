@@ -168,10 +168,8 @@ int FindPane::search(const QString &text)
 
 void FindPane::addHits(std::vector<TextHit> hits)
 {
-    for (const TextHit &h : hits) {
-        auto *item = new QListWidgetItem(QStringLiteral("%1: %2").arg(h.page + 1).arg(h.itemText), m_list);
-        item->setData(Qt::UserRole, h.page);
-    }
+    for (const TextHit &h : hits)
+        new QListWidgetItem(QStringLiteral("%1: %2").arg(h.page + 1).arg(h.itemText), m_list);
     m_hits.insert(m_hits.end(), hits.begin(), hits.end());
     m_previous->setEnabled(!m_hits.empty());
     m_next->setEnabled(!m_hits.empty());

@@ -207,7 +207,7 @@ void EstoqueGeralLayouts::headerBeforePrint(report::PrintContext &ctx, const cha
     // The slaughter lots have their row only in a run that filters by them.
     el("pplblLoteAbate")->visible = d.vUtilizaFiltroLote;
     el("ppLoteAbate")->visible = d.vUtilizaFiltroLote;
-    el("ppLoteAbate")->caption = d.vUtilizaFiltroLote ? d.cabecalhoLoteAbate : QString();
+    el("ppLoteAbate")->caption = d.cabecalhoLoteAbate;
 
     el("pplblMixProduto2")->visible = f.mixOn;
     el("ppMixProduto2")->visible = f.mixOn;

@@ -202,10 +202,9 @@ void EstoqueGeralRun::defaultOutput(Device device, report::Report &r)
         // Once the report is whole, or its generation failed, nothing more is
         // read: the snapshot goes then, not when the window closes (writers
         // of a SQLite file wait for it). A stopped report keeps it, to go on
-        // ("Continuar") in the same view.
-        report::ReportViewer *viewer = preview->viewer();
-        QObject::connect(viewer, &report::ReportViewer::generationFinished, preview.get(), [this, viewer] {
-            if (d->snapshot && !viewer->isStopped())
+        // ("Continuar") in the same view: stopping is no end of generation.
+        QObject::connect(preview->viewer(), &report::ReportViewer::generationFinished, preview.get(), [this] {
+            if (d->snapshot)
                 d->snapshot->end();
         });
         preview->Execute(&r);
