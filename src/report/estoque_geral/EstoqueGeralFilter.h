@@ -16,13 +16,14 @@
 // widget, so they can be driven without a window.
 
 // A code field: the text as the user left it, the whole number it reads as,
-// and the name the window shows beside it.
+// the name the window shows beside it, and the field's own caption.
 struct EstoqueGeralCode
 {
     QString text;
     qint64 value = 0;
     bool valid = true;   // the text reads as a whole number
     QString name;
+    QString label = {};  // "Empresa": what a message about the field calls it (none in a value built by hand)
 
     // "text - name", as the report headers print a chosen code.
     QString caption() const { return text + QStringLiteral(" - ") + name; }

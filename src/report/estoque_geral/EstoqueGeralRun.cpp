@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 
+#include <initializer_list>
 #include <optional>
 #include <utility>
 
@@ -29,16 +30,13 @@ const QString kDiasEstoque = QStringLiteral("Dias Estoque");
 // window does.
 void checkCodes(const EstoqueGeralFilter &f)
 {
-    const std::pair<const EstoqueGeralCode *, const char *> always[] = {
-        {&f.company, "Empresa"},         {&f.warehouse, "Almoxarifado"}, {&f.line, "Linha de Produto"},
-        {&f.chamber, "Câmara"},          {&f.contract, "Contrato"},      {&f.conservation, "Tipo Conservação"},
-        {&f.product, "Código Produto"}};
-    for (const auto &[c, campo] : always)
-        codes::fieldCode(QString::fromUtf8(campo), c->text);
+    for (const EstoqueGeralCode *c : {&f.company, &f.warehouse, &f.line, &f.chamber, &f.contract, &f.conservation,
+                                      &f.product})
+        codes::fieldCode(c->label, c->text);
     if (f.mixOn && !f.mix.text.isEmpty())
-        codes::fieldCode(QStringLiteral("Mix de Produto"), f.mix.text);
+        codes::fieldCode(f.mix.label, f.mix.text);
     if (f.quebra == EstoqueGeralBreak::CamaraEndereco)
-        codes::fieldCode(QStringLiteral("Endereço"), f.address.text);
+        codes::fieldCode(f.address.label, f.address.text);
 }
 
 // A read the checks need before the run's snapshot is taken, in a moment of

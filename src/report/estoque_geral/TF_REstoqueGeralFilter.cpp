@@ -12,7 +12,7 @@
 
 namespace
 {
-EstoqueGeralCode codeOf(const QLineEdit *edit, const QLabel *name)
+EstoqueGeralCode codeOf(const QLineEdit *edit, const QLabel *name, const QString &label)
 {
     EstoqueGeralCode c;
     c.text = edit->text();
@@ -20,6 +20,7 @@ EstoqueGeralCode codeOf(const QLineEdit *edit, const QLabel *name)
     c.valid = v.has_value();
     c.value = v.value_or(0);
     c.name = name->text();
+    c.label = label;
     return c;
 }
 
@@ -37,15 +38,16 @@ QStringList linesOf(const QPlainTextEdit *memo)
 EstoqueGeralFilter TF_REstoqueGeral::filter()
 {
     EstoqueGeralFilter f;
-    f.company = codeOf(ui->edt_empresa, ui->Label4);
-    f.warehouse = codeOf(ui->Edt_Almoxarifado, ui->lbl_AlmoxarifadoDescricao);
-    f.line = codeOf(ui->edLinha, ui->lblLinha);
-    f.chamber = codeOf(ui->edCamara, ui->lblCamara);
-    f.contract = codeOf(ui->edContrato, ui->lblContrato);
-    f.conservation = codeOf(ui->edtConservacao, ui->txtConservacao);
-    f.product = codeOf(ui->EdtProduto, ui->Label8);
+    // Each code with its field's caption, as the field's exit handler names it.
+    f.company = codeOf(ui->edt_empresa, ui->Label4, ui->Label2->text());
+    f.warehouse = codeOf(ui->Edt_Almoxarifado, ui->lbl_AlmoxarifadoDescricao, ui->lblAlmoxarifado->text());
+    f.line = codeOf(ui->edLinha, ui->lblLinha, ui->Label3->text());
+    f.chamber = codeOf(ui->edCamara, ui->lblCamara, ui->Label1->text());
+    f.contract = codeOf(ui->edContrato, ui->lblContrato, ui->Label5->text());
+    f.conservation = codeOf(ui->edtConservacao, ui->txtConservacao, ui->lblConservacao->text());
+    f.product = codeOf(ui->EdtProduto, ui->Label8, ui->Label6->text());
     f.mixOn = ui->ckbMixProduto->isChecked();
-    f.mix = codeOf(ui->edtMixProduto, ui->txtMixProduto);
+    f.mix = codeOf(ui->edtMixProduto, ui->txtMixProduto, ui->ckbMixProduto->text().trimmed());
 
     f.sifs = linesOf(ui->MemoSIF);
     f.movementKinds = linesOf(ui->edtEspecieMovimento);
@@ -71,7 +73,7 @@ EstoqueGeralFilter TF_REstoqueGeral::filter()
     f.layout = ui->rgTipoRelatorio->itemIndex() == 0 ? EstoqueGeralLayout::Analitico : EstoqueGeralLayout::Sintetico;
     f.order = ui->rgOrdenacao->itemIndex() != 0 ? EstoqueGeralOrder::Alfabetica : EstoqueGeralOrder::Codigo;
 
-    f.address = codeOf(ui->Edt_Endereco, ui->Lbl_Endereco);
+    f.address = codeOf(ui->Edt_Endereco, ui->Lbl_Endereco, ui->Label12->text());
     f.addressId = V_Id_EnderecoAlmoxarifado;
     f.structuredAddress = ui->Pnl_EstruturaEndereco->isVisibleTo(this);
     f.street = ui->Edt_CamaraRua->text();
@@ -107,9 +109,10 @@ QLineEdit *TF_REstoqueGeral::fieldEdit(EstoqueGeralField field) const
 void TF_REstoqueGeral::showText(EstoqueGeralField field, const QString &text)
 {
     fieldEdit(field)->setText(text);
-    // A warehouse set to all warehouses shows so beside it.
+    // A warehouse set to all warehouses shows so beside it, as the field
+    // shows it when left with 0 (no company is read for all warehouses).
     if (field == EstoqueGeralField::Warehouse && text == QLatin1String("0"))
-        ui->lbl_AlmoxarifadoDescricao->setText(QStringLiteral("<Todos>"));
+        PesquisaAlmoxarifado(0, text, false);
 }
 
 void TF_REstoqueGeral::focusField(EstoqueGeralField field)

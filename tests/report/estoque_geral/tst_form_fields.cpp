@@ -331,6 +331,59 @@ private slots:
         QCOMPARE(textOf(form.get(), field.toLatin1().constData()), typed);
     }
 
+    // A code the window holds without its field having been left (set by a
+    // lookup, or pasted) stops the run, which names the field as the window
+    // captions it.
+    void runNamesTheFieldOfACodeItCannotRead_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("company") << "edt_empresa" << "Empresa";
+        QTest::newRow("warehouse") << "Edt_Almoxarifado" << "Almoxarifado";
+        QTest::newRow("line") << "edLinha" << "Linha de Produto";
+        QTest::newRow("chamber") << "edCamara" << "Câmara";
+        QTest::newRow("contract") << "edContrato" << "Contrato";
+        QTest::newRow("conservation") << "edtConservacao" << "Tipo Conservação";
+        QTest::newRow("product") << "EdtProduto" << "Código Produto";
+        QTest::newRow("mix") << "edtMixProduto" << "Mix de Produto";
+        QTest::newRow("address") << "Edt_Endereco" << "Endereço";
+    }
+    void runNamesTheFieldOfACodeItCannotRead()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, caption);
+        openWindow();
+        if (field == QLatin1String("edtMixProduto"))
+            click("ckbMixProduto");
+        // The focus on the break, away from the field.
+        auto *quebra = child<QComboBox>(form.get(), "cmbQuebra");
+        quebra->setFocus(Qt::TabFocusReason);
+        // The address field is the chamber-and-address break's.
+        while (field == QLatin1String("Edt_Endereco") && quebra->currentIndex() < 14)
+            QTest::keyClick(quebra, Qt::Key_Down);
+        child<QLineEdit>(form.get(), field.toLatin1().constData())->setText(QStringLiteral("1.5"));
+        ModalActor actor;
+        click("B_Visualiza");
+        QTRY_COMPARE(actor.seen, QStringList{QStringLiteral("erro: %1: '1.5' não é um código válido (número inteiro de "
+                                                            "até 15 dígitos).").arg(caption)});
+        QVERIFY(!form->runInProgress());
+    }
+
+    // A base-date run reads a warehouse field left empty as every warehouse,
+    // and the window then shows it so.
+    void baseDateRunShowsAllWarehouses()
+    {
+        openWindow();
+        click("ckbDataBase");
+        QVERIFY(!textOf(form.get(), "lbl_AlmoxarifadoDescricao").isEmpty());
+        child<QLineEdit>(form.get(), "Edt_Almoxarifado")->clear();   // not left: its own handler did not run
+        ModalActor actor;
+        click("B_Visualiza");
+        QTRY_VERIFY(!actor.seen.isEmpty());
+        QCOMPARE(textOf(form.get(), "Edt_Almoxarifado"), QStringLiteral("0"));
+        QCOMPARE(textOf(form.get(), "lbl_AlmoxarifadoDescricao"), QStringLiteral("<Todos>"));
+    }
+
     // A lookup button reads the codes it filters by as the fields do, and
     // names the field when one holds no code.
     void lookupNamesTheFieldItReads_data()
