@@ -35,7 +35,7 @@ TDataModule_Library::TDataModule_Library(QObject *parent)
 {
     setObjectName(QStringLiteral("DataModule_Library"));
     // The schemas the report's statements name.
-    oracle::setSchemas({QStringLiteral("NUVRA"), QStringLiteral("NUVRA_FIS"), QStringLiteral("NUVRA_MAT"),
+    oracle::addSchemas({QStringLiteral("NUVRA"), QStringLiteral("NUVRA_FIS"), QStringLiteral("NUVRA_MAT"),
                         QStringLiteral("NUVRA_VEN"), QStringLiteral("NUVRA_PCP"), QStringLiteral("NUVRA_PEC")});
     siLangDispatcher_Main = new LanguageDispatcher(this);
     LanguageDispatcher::setMain(siLangDispatcher_Main);
