@@ -5,6 +5,7 @@
 #include "HostSession.h"
 
 #include "host/DemoData.h"
+#include "host/HostConnection.h"
 #include "plugin/EST03.h"
 
 #include <QAbstractButton>
@@ -158,7 +159,7 @@ private slots:
     {
         QFETCH(QString, user);
         QFETCH(QStringList, codes);
-        sqlite3 *db = HostSession::open(m_path, user, false, 0, 0);
+        sqlite3 *db = HostConnection::openFile(m_path, {.user = user});
         HostSession::Parameters p;
         p.serverName = m_path;
         p.userName = user;

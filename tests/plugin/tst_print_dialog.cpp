@@ -8,6 +8,7 @@
 #include "HostSession.h"
 
 #include "host/DemoData.h"
+#include "host/HostConnection.h"
 #include "plugin/EST03.h"
 
 #include <QAbstractButton>
@@ -162,7 +163,7 @@ private slots:
         const QString expected = QDir(home.path()).filePath(documents ? QStringLiteral("Documents/Report.pdf")
                                                                       : QStringLiteral("Report.pdf"));
 
-        sqlite3 *db = HostSession::open(m_db, QStringLiteral("NUVRA"), false, 0, 0);
+        sqlite3 *db = HostConnection::openFile(m_db, {.user = QStringLiteral("NUVRA")});
         HostSession::Parameters p;
         p.serverName = m_db;
         p.userName = QStringLiteral("NUVRA");
