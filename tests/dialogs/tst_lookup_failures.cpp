@@ -139,6 +139,39 @@ private slots:
         QCOMPARE(linhas, QStringList({"Câmara Central", "Expedição"}));
     }
 
+    // Inside a transaction of the host's the statement is still the caller's
+    // mistake, though the server then turns down every statement until the
+    // host ends the transaction.
+    void rejectedStatementInsideAHostTransaction()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        const auto onHandle = [&](const char *sql) {
+            if (engine == u"postgresql")
+                dbdetail::pg::execScript(m_pg, QString::fromLatin1(sql));
+            else
+                QCOMPARE(sqlite3_exec(m_sqlite, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        };
+        MessageRecorder mensagens;
+        int erros = 0;
+        ErrorGuard::setHandler([&](std::exception_ptr, QWidget *) { ++erros; });
+        TF_PesquisaGlobal5Report d(nullptr, m_db.get());
+        onHandle("BEGIN");
+        d.parametrosPesquisa.Sql = QStringLiteral("SELECT nao_existe, ativo FROM nuvra_mat.almoxarifado");
+        std::optional<QStringList> lista;
+        QString erro;
+        try {
+            lista = d.Open();
+        } catch (const DatabaseError &e) {
+            erro = e.message();
+        }
+        onHandle("ROLLBACK");
+        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+        QVERIFY(!lista.has_value());
+        QVERIFY(!d.isVisible());
+        QCOMPARE(mensagens.records().size(), 0);
+        QCOMPARE(erros, 0);
+    }
+
     void failingDatabaseReachesTheCaller()
     {
         QFETCH_GLOBAL(QString, engine);

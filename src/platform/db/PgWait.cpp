@@ -147,7 +147,8 @@ bool sendCancel(PGconn *conn, int seconds)
                                        "(EST03_PG_ANSWER_TIMEOUT sets this wait, in seconds); %3")
                             .arg(server)
                             .arg(seconds)
-                            .arg(outcome));
+                            .arg(outcome),
+                        DatabaseError::Fault::Connection);
 }
 
 // What is left of a statement given up earlier, if its answer has come since.
@@ -169,7 +170,8 @@ void settleAbandoned(PGconn *conn)
     }
     throw DatabaseError(QStringLiteral("ORA-12609: the server \"%1\" has still not answered a statement given up "
                                        "earlier: no other statement can run on this connection until it does")
-                            .arg(serverName(conn)));
+                            .arg(serverName(conn)),
+                        DatabaseError::Fault::Connection);
 }
 
 } // namespace
