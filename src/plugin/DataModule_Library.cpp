@@ -39,8 +39,11 @@ TDataModule_Library::TDataModule_Library(QObject *parent)
                         QStringLiteral("NUVRA_VEN"), QStringLiteral("NUVRA_PCP"), QStringLiteral("NUVRA_PEC")});
     siLangDispatcher_Main = new LanguageDispatcher(this);
     LanguageDispatcher::setMain(siLangDispatcher_Main);
-    // Installed before the localizer: the translator installed last is asked first.
-    qtTranslations = new QtTranslations(siLangDispatcher_Main, this);
+    // Qt's dialogs (print, file) in the active language, owned by the data
+    // module. Installed before the localizer: the translator installed last
+    // is asked first, so the installation's localizer, when it has a file,
+    // still has the last word.
+    new QtTranslations(siLangDispatcher_Main, this);
     cxLocalizer = new ToolkitLocalizer(this);
     Database1.setParams(designTimeParams());
     Database1.afterConnect = [this](Database &db) { Database1AfterConnect(db); };
