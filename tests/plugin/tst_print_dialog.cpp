@@ -6,6 +6,7 @@
 // report is written there.
 
 #include "HostSession.h"
+#include "support/ToolRun.h"
 
 #include "host/DemoData.h"
 #include "plugin/EST03.h"
@@ -19,7 +20,6 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -189,11 +189,10 @@ private slots:
         QCOMPARE(m_seen.file, expected);
         QCOMPARE(m_seen.refusals, QStringList());
 
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {expected, QStringLiteral("-")});
-        QVERIFY2(text.waitForFinished(60000), "pdftotext did not run");
-        QCOMPARE(text.exitCode(), 0);
-        QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Estoque")));
+        const tool_run::Result text = tool_run::pdfToText(expected);
+        QVERIFY2(text.status != -1, "pdftotext did not run");
+        QCOMPARE(text.status, 0);
+        QVERIFY(text.out.contains(QStringLiteral("Estoque")));
     }
 };
 
