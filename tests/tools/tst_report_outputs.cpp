@@ -2,6 +2,7 @@
 // spreadsheet, a PDF on paper. Names in the host database are whatever the
 // ERP's users typed, formulas and control characters included.
 
+#include "support/Csv.h"
 #include "support/JourneyData.h"
 #include "support/StatementFixture.h"
 #include "support/ToolRun.h"
@@ -11,42 +12,6 @@
 
 namespace
 {
-// A CSV line's cells, quoted cells with commas, quotes and line breaks read
-// as a spreadsheet reads them.
-QList<QStringList> csvRows(const QString &text)
-{
-    QList<QStringList> rows;
-    QStringList row;
-    QString cell;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                cell += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                cell += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            row << cell;
-            cell.clear();
-        } else if (c == u'\n') {
-            row << cell;
-            rows << row;
-            row.clear();
-            cell.clear();
-        } else {
-            cell += c;
-        }
-    }
-    return rows;
-}
-
 QString cellOf(const QList<QStringList> &rows, const QString &column, const QString &key, const QString &keyColumn)
 {
     const int c = int(rows.value(0).indexOf(column)), k = int(rows.value(0).indexOf(keyColumn));
