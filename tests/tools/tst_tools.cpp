@@ -131,9 +131,10 @@ private slots:
         QCOMPARE(r.exitCode, 0);
     }
 
-    // Another process of the plant keeps the database locked for 1.5 s (a
+    // Another process of the plant keeps the database locked for 5 s (a
     // write transaction): each tool waits for it instead of failing at once
-    // with "database is locked".
+    // with "database is locked". The lock outlasts a slow start of the tool
+    // (a sanitizer build), and ends within the tools' 10 s wait.
     void toolsWaitForAWriter_data()
     {
         QTest::addColumn<QString>("tool");
@@ -151,7 +152,7 @@ private slots:
             args.append(m_db);
         ConcurrentRuns::LabelWriter writer(tool_run::program(QStringLiteral("est03-label-writer")), m_db,
                                            {QStringLiteral("--pairs"), QStringLiteral("1"), QStringLiteral("--hold-ms"),
-                                            QStringLiteral("1500")});
+                                            QStringLiteral("5000")});
         QVERIFY2(writer.waitLocked(), qPrintable(writer.error()));
         const Run r = run(tool, args, {QStringLiteral("QT_QPA_PLATFORM=offscreen")});
         QCOMPARE(r.err, QString());

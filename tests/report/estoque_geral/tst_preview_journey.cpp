@@ -20,6 +20,8 @@
 #include "report/output/TF_Preview.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -48,6 +50,9 @@ struct PreviewSteps
     enum Step { FirstCancel, Continue, SecondCancel, Print, Close, Done };
     Step step = FirstCancel;
     QTimer timer;
+    // Past it the journey is given up: the windows are closed so that the
+    // test tells the step it stopped at instead of waiting for ctest.
+    QDeadlineTimer guard{300000};
     report::ReportViewer *viewer = nullptr;
     TF_Preview *preview = nullptr;
     int pagesAtFirstStop = 0, pagesAtSecondStop = 0;
@@ -64,6 +69,12 @@ struct PreviewSteps
     QString status() const { return preview->findChild<QLabel *>(QStringLiteral("L_Status"))->text(); }
     void tick()
     {
+        if (guard.hasExpired()) {
+            // The print dialog first, then the preview (or whatever else holds the run).
+            if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                modal->reject();
+            return;
+        }
         if (!preview) {
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *p = qobject_cast<TF_Preview *>(w); p && p->isVisible())
