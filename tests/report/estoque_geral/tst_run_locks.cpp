@@ -7,6 +7,7 @@
 #include "support/ConcurrentRuns.h"
 #include "support/HostSide.h"
 #include "support/ReportWindow.h"
+#include "support/ToolRun.h"
 
 #include "host/DemoData.h"
 #include "platform/ui/RegionalSettings.h"
@@ -17,10 +18,7 @@
 
 namespace
 {
-QString bin(const QString &tool)
-{
-    return qEnvironmentVariable("EST03_BIN_DIR") + u'/' + tool;
-}
+using tool_run::program;
 
 int g_hostHandlerCalls = 0;
 
@@ -99,7 +97,7 @@ private slots:
         const int boxes = AnaliticoText::boxes(w.visualiza(before));
         QVERIFY(boxes > 0);
 
-        ConcurrentRuns::LabelWriter writer(bin("est03-label-writer"), file, {"--pairs", "1", "--hold-ms", "1500"});
+        ConcurrentRuns::LabelWriter writer(program("est03-label-writer"), file, {"--pairs", "1", "--hold-ms", "1500"});
         QVERIFY2(writer.waitLocked(), qPrintable(writer.error()));
         PreviewWatcher after(m_dir.filePath("after.pdf"));
         const QList<AnaliticoText::Row> rows = w.visualiza(after);
@@ -112,7 +110,7 @@ private slots:
         QCOMPARE(busyTimeout(connection.lite()), hostTimeout);
         if (host == u"handler") {
             const int calls = g_hostHandlerCalls;
-            ConcurrentRuns::LabelWriter again(bin("est03-label-writer"), file, {"--pairs", "1", "--hold-ms", "1000"});
+            ConcurrentRuns::LabelWriter again(program("est03-label-writer"), file, {"--pairs", "1", "--hold-ms", "1000"});
             QVERIFY2(again.waitLocked(), qPrintable(again.error()));
             QCOMPARE(sqlite3_exec(connection.lite(), "SELECT COUNT(*) FROM NUVRA__V_POSICAO_ETIQUETA", nullptr, nullptr, nullptr),
                      SQLITE_BUSY);
@@ -129,7 +127,7 @@ private slots:
         HostSide connection(file);
         sqlite3_busy_timeout(connection.lite(), 0);
         ReportWindow w(connection.db, false);
-        ConcurrentRuns::LabelWriter writer(bin("est03-label-writer"), file, {"--pairs", "1", "--hold-ms", "600000"});
+        ConcurrentRuns::LabelWriter writer(program("est03-label-writer"), file, {"--pairs", "1", "--hold-ms", "600000"});
         QVERIFY2(writer.waitLocked(), qPrintable(writer.error()));
         PreviewWatcher watcher(m_dir.filePath("locked.pdf"));
         w.visualiza(watcher);
