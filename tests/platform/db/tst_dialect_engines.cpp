@@ -126,6 +126,21 @@ private slots:
         QCOMPARE(rows("SELECT 10 - 4 / 2 * 3 A, (10 - 4) / 2 B FROM DUAL"), QStringList{"4|3"});
     }
 
+    // Oracle lets a subquery in FROM go unnamed (the lookup dialogs wrap
+    // their caller's statement so); PostgreSQL 15 wants a name.
+    void unnamedSubqueryInFrom()
+    {
+        table("T", {{"A", 'n'}});
+        exec("INSERT INTO T VALUES (2)");
+        exec("INSERT INTO T VALUES (1)");
+        QCOMPARE(rows("SELECT * FROM (SELECT A FROM T UNION ALL SELECT 0 FROM DUAL) ORDER BY A"),
+                 QStringList({"0", "1", "2"}));
+        QCOMPARE(rows("SELECT COUNT(*) N FROM (SELECT A FROM T) WHERE 1 = 1"), QStringList{"2"});
+        QCOMPARE(rows("SELECT X.A, B FROM (SELECT A FROM T WHERE A = 1) X, (SELECT 5 B FROM DUAL)"),
+                 QStringList{"1|5"});
+        QCOMPARE(rows("SELECT A FROM T LEFT JOIN (SELECT 1 K FROM DUAL) ON K = A ORDER BY A"), QStringList({"1", "2"}));
+    }
+
     void nullsSortLastAscending()
     {
         table("T", {{"A", 'n'}, {"B", 't'}});
