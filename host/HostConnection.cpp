@@ -69,15 +69,18 @@ PGconn *HostConnection::openServer(const QString &uri, const Options &options)
     return conn;
 }
 
-HostConnection::HostConnection(const QString &where, const Options &options)
+QString HostConnection::nameOf(const QString &where)
 {
-    if (dbdetail::pg::isUri(where)) {
-        m_name = dbdetail::maskSecrets(where);
+    return dbdetail::pg::isUri(where) ? dbdetail::maskSecrets(where) : QFileInfo(where).absoluteFilePath();
+}
+
+HostConnection::HostConnection(const QString &where, const Options &options)
+    : m_name(nameOf(where))
+{
+    if (dbdetail::pg::isUri(where))
         m_server = openServer(where, options);
-    } else {
-        m_name = QFileInfo(where).absoluteFilePath();
+    else
         m_file = openFile(where, options);
-    }
 }
 
 HostConnection::~HostConnection()

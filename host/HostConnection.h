@@ -40,6 +40,8 @@ public:
     PGconn *server() const { return m_server; }
     // The file's absolute path, or the URI with its secrets masked.
     QString name() const { return m_name; }
+    // The name a connection to `where` (a file or a postgresql:// URI) has.
+    static QString nameOf(const QString &where);
 
     // Database adopts the connection; it stays this object's.
     void attach(Database &db) const;

@@ -607,7 +607,7 @@ void installPackages(sqlite3 *db)
 {
     if (!db)
         throw DatabaseError(QStringLiteral("No database connection"));
-    oracle::setSchemas(schemas());
+    oracle::addSchemas(schemas());
     oracle::install(db);
     if (!sessionOf(db)) {
         auto s = std::make_shared<Session>();

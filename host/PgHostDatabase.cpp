@@ -377,7 +377,7 @@ DemoData::Summary generateDemo(const QString &uri, const DemoData::Options &opti
 
 void openSession(PGconn *conn)
 {
-    oracle::setSchemas(HostDatabase::schemas());
+    oracle::addSchemas(HostDatabase::schemas());
     oracle::pg::install(conn);
     execScript(conn, QStringLiteral("SELECT nuvra.set_nls_parameters(); SELECT nuvra.limpa_sessoes();"));
 }

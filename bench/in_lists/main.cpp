@@ -8,13 +8,12 @@
 //
 //   bench_in_lists [--values N] [--rounds N]     default: 3000 values, 5 rounds
 
+#include "support/HostSide.h"
 #include "support/PgCluster.h"
 
 #include "data/InList.h"
 #include "host/DemoData.h"
-#include "host/HostConnection.h"
 #include "host/PgHostDatabase.h"
-#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Snapshot.h"
 
@@ -33,7 +32,8 @@ constexpr int kKey = 2;
 int listed(Database &db)
 {
     Query q(db);
-    q.setSql({QStringLiteral("SELECT COUNT(*) N FROM NUVRA.CLAUSULA_IN WHERE CHAVE = 2")});
+    q.setSql({QStringLiteral("SELECT COUNT(*) N FROM NUVRA.CLAUSULA_IN WHERE CHAVE = :CHAVE")});
+    q.setParam(QStringLiteral("CHAVE"), kKey);
     q.open();
     return int(q.asInteger(QStringLiteral("N")));
 }
@@ -115,15 +115,10 @@ int main(int argc, char **argv)
         cluster.setDurable(true);
         cluster.start();
         PgHostDatabase::generateDemo(cluster.uri(), plant);
-        HostConnection::Options login;
-        login.user = QStringLiteral("NUVRA");
         for (const auto &[name, where] : {std::pair{QStringLiteral("SQLite file"), file},
                                           std::pair{QStringLiteral("PostgreSQL, commits on disk"), cluster.uri()}}) {
-            HostConnection host(where, login);
-            Database db;
-            host.attach(db);
-            table << qMakePair(name, measure(db, values, rounds));
-            db.detach();
+            HostSide host(where);
+            table << qMakePair(name, measure(host.db, values, rounds));
         }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_in_lists: %s\n", e.what());

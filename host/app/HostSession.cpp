@@ -1,6 +1,5 @@
 #include "HostSession.h"
 
-#include "host/HostConnection.h"
 #include "host/HostDatabase.h"
 #include "platform/db/DatabaseError.h"
 
@@ -20,16 +19,6 @@ namespace HostSession
 void serveEveryConnection()
 {
     HostDatabase::installPackagesOnEveryConnection();
-}
-
-sqlite3 *open(const QString &path, const QString &user, bool createIfMissing, qint64 labels, quint64 seed)
-{
-    HostConnection::Options o;
-    o.user = user;
-    o.createIfMissing = createIfMissing;
-    o.labels = labels;
-    o.seed = seed;
-    return HostConnection::openFile(path, o);
 }
 
 void writeSessionRows(sqlite3 *db, const Parameters &p)

@@ -6,9 +6,9 @@
 struct sqlite3;
 typedef struct pg_conn PGconn;
 
-// What the ERP does for a plug-in: its own open connection with the host
-// packages installed, logged in as a user, and the session rows that hand the
-// library the connection parameters.
+// What the ERP does for a plug-in once its connection is open (the host
+// opens it through HostConnection): the session rows that hand the library
+// the connection parameters.
 namespace HostSession
 {
 struct Parameters
@@ -24,18 +24,10 @@ struct Parameters
 // stand-alone login included.
 void serveEveryConnection();
 
-// Opens (or, with createIfMissing, generates) the demo database, installs
-// the Oracle dialect and host packages on the connection and logs in as
-// `user` (the session's USER). Throws DatabaseError.
-sqlite3 *open(const QString &path, const QString &user, bool createIfMissing, qint64 labels, quint64 seed);
-
 // Writes the "*BDE*" rows the library reads and deletes at DBSync, and makes
 // the company current in the host's session.
 void writeSessionRows(sqlite3 *db, const Parameters &p);
 
-// The same on a PostgreSQL host database: a session of the host's own (the
-// dialect's helpers and the host's conventions in place) working as the
-// user, and its rows.
-PGconn *openServer(const QString &uri, const QString &user);
+// The same on a PostgreSQL host database.
 void writeSessionRows(PGconn *conn, const Parameters &p);
 }

@@ -2,18 +2,10 @@
 
 #include "HostSession.h"
 
-#include "host/HostConnection.h"
 #include "platform/db/PgConnection.h"
 
 namespace HostSession
 {
-PGconn *openServer(const QString &uri, const QString &user)
-{
-    HostConnection::Options o;
-    o.user = user;
-    return HostConnection::openServer(uri, o);
-}
-
 void writeSessionRows(PGconn *conn, const Parameters &p)
 {
     const QList<QPair<QString, QString>> rows = {

@@ -12,6 +12,7 @@
 #include "HostSession.h"
 
 #include "host/DemoData.h"
+#include "host/HostConnection.h"
 #include "host/ToolStart.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/PgConnection.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLibrary>
 #include <QMessageBox>
@@ -118,8 +118,7 @@ int main(int argc, char **argv)
     if (!ok)
         return fail(QStringLiteral("--seed takes a whole number >= 0"));
     const bool onServer = dbdetail::pg::isUri(parser.value(dbOpt));
-    params.serverName = onServer ? dbdetail::maskSecrets(parser.value(dbOpt))
-                                 : QFileInfo(parser.value(dbOpt)).absoluteFilePath();
+    params.serverName = HostConnection::nameOf(parser.value(dbOpt));
     params.userName = parser.value(userOpt).trimmed().toUpper();
     if (params.userName.isEmpty())
         return fail(QStringLiteral("--user takes a user name"));
@@ -137,13 +136,18 @@ int main(int argc, char **argv)
     PGconn *server = nullptr;
     EST03_PostgresConnection serverHandle{EST03_POSTGRES_TAG, nullptr};
     try {
+        HostConnection::Options o;
+        o.user = params.userName;
         if (onServer) {
-            server = HostSession::openServer(parser.value(dbOpt), params.userName);
+            server = HostConnection::openServer(parser.value(dbOpt), o);
             serverHandle.conn = server;
             HostSession::writeSessionRows(server, params);
         } else {
             HostSession::serveEveryConnection();
-            db = HostSession::open(params.serverName, params.userName, true, labels, seed);
+            o.createIfMissing = true;
+            o.labels = labels;
+            o.seed = seed;
+            db = HostConnection::openFile(params.serverName, o);
             HostSession::writeSessionRows(db, params);
         }
     } catch (const std::exception &e) {

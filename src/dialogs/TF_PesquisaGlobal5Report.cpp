@@ -11,7 +11,6 @@
 #include <QPixmap>
 #include <QScopeGuard>
 #include <QToolButton>
-#include <sqlite3.h>
 #include <stdexcept>
 
 TF_PesquisaGlobal5Report *F_PesquisaGlobal5Report = nullptr;
@@ -100,23 +99,6 @@ void TF_PesquisaGlobal5Report::OpenBaseQuery()
     q.open();
 }
 
-bool TF_PesquisaGlobal5Report::statementRejected(const DatabaseError &error)
-{
-    // SQLite says which: a plain SQL error is the statement's; I/O, a
-    // damaged or locked file and the like are the database's.
-    if (error.code() != 0)
-        return (error.code() & 0xff) == SQLITE_ERROR;
-    // A server's message does not say; a connection that still answers does.
-    try {
-        Query probe(*m_database);
-        probe.setSql({QStringLiteral("SELECT 1 FROM DUAL")});
-        probe.open();
-        return true;
-    } catch (const DatabaseError &) {
-        return false;
-    }
-}
-
 std::optional<QStringList> TF_PesquisaGlobal5Report::Open()
 {
     // Every way out leaves the query closed and the parameters at their defaults.
@@ -135,8 +117,9 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open()
     try {
         OpenBaseQuery();
     } catch (const DatabaseError &e) {
-        // A caller's SQL that the server rejects: no list, no message.
-        if (statementRejected(e))
+        // A caller's SQL that the server rejects: no list, no message. A
+        // connection or database that fails reaches the caller.
+        if (e.statementRejected())
             return std::nullopt;
         throw;
     }

@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 
-class DatabaseError;
 namespace Ui { class TF_PesquisaGlobal5Report; }
 
 // Call parameters of TF_PesquisaGlobal5Report; a caller sets the fields it
@@ -72,9 +71,6 @@ protected:
 
 private:
     void OpenBaseQuery();
-    // Whether the server turned the caller's statement down while the
-    // connection still works, as opposed to the connection failing.
-    bool statementRejected(const DatabaseError &error);
     bool filtroAtivoVisivel() const;
     void vaiParaPrimeira();
     template<class F> void marcaTodas(F novaMarca);

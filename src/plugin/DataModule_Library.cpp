@@ -35,12 +35,15 @@ TDataModule_Library::TDataModule_Library(QObject *parent)
 {
     setObjectName(QStringLiteral("DataModule_Library"));
     // The schemas the report's statements name.
-    oracle::setSchemas({QStringLiteral("NUVRA"), QStringLiteral("NUVRA_FIS"), QStringLiteral("NUVRA_MAT"),
+    oracle::addSchemas({QStringLiteral("NUVRA"), QStringLiteral("NUVRA_FIS"), QStringLiteral("NUVRA_MAT"),
                         QStringLiteral("NUVRA_VEN"), QStringLiteral("NUVRA_PCP"), QStringLiteral("NUVRA_PEC")});
     siLangDispatcher_Main = new LanguageDispatcher(this);
     LanguageDispatcher::setMain(siLangDispatcher_Main);
-    // Installed before the localizer: the translator installed last is asked first.
-    qtTranslations = new QtTranslations(siLangDispatcher_Main, this);
+    // Qt's dialogs (print, file) in the active language, owned by the data
+    // module. Installed before the localizer: the translator installed last
+    // is asked first, so the installation's localizer, when it has a file,
+    // still has the last word.
+    new QtTranslations(siLangDispatcher_Main, this);
     cxLocalizer = new ToolkitLocalizer(this);
     Database1.setParams(designTimeParams());
     Database1.afterConnect = [this](Database &db) { Database1AfterConnect(db); };

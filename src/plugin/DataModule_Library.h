@@ -8,7 +8,6 @@
 struct sqlite3;
 typedef struct pg_conn PGconn;
 class LanguageDispatcher;
-class QtTranslations;
 class ToolkitLocalizer;
 
 // The library's shared data module: the connection Database1 ("Data_Base")
@@ -28,9 +27,6 @@ public:
     // unloaded, and must find it closed, not gone.
     Database &Database1;
     ToolkitLocalizer *cxLocalizer = nullptr;
-    // Qt's dialogs (print, file) in the active language; the installation's
-    // localizer, when it has a file, still has the last word.
-    QtTranslations *qtTranslations = nullptr;
 
     // The host's connection parameters left in the session table: reads the
     // rows marked "*BDE*" in n_value order, deletes them, and returns the

@@ -5,21 +5,16 @@
 // "no list": the error reaches the caller, and from there the error dialog.
 
 #include "dialogs/TF_PesquisaGlobal5Report.h"
-#include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
-#include "platform/db/PgConnection.h"
-#include "platform/db/Query.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Messages.h"
+#include "support/Connection.h"
 #include "support/HostSchemas.h"
 #include "support/PgCluster.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
 namespace
 {
@@ -33,9 +28,7 @@ class TstLookupFailures : public QObject
 
     PgCluster m_cluster;
     QTemporaryDir m_dir;
-    std::unique_ptr<Database> m_db;
-    sqlite3 *m_sqlite = nullptr;
-    PGconn *m_pg = nullptr;
+    std::unique_ptr<Connection> m_c;
     QString m_file;
 
     // What breaks the database under the open connection.
@@ -43,7 +36,7 @@ class TstLookupFailures : public QObject
     {
         if (engine == u"postgresql") {
             m_cluster.psql(QStringLiteral("est03"),
-                           QStringLiteral("SELECT pg_terminate_backend(%1)").arg(PQbackendPID(m_pg)));
+                           QStringLiteral("SELECT pg_terminate_backend(%1)").arg(PQbackendPID(m_c->pg)));
             return;
         }
         // Another program writes over the file: it is no longer a database.
@@ -81,35 +74,27 @@ private slots:
     void init()
     {
         QFETCH_GLOBAL(QString, engine);
-        m_db = std::make_unique<Database>();
         if (engine == u"sqlite") {
             m_file = m_dir.filePath(QStringLiteral("%1.db").arg(QTest::currentDataTag()));
             QFile::remove(m_file);
-            QCOMPARE(sqlite3_open(QFile::encodeName(m_file).constData(), &m_sqlite), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(m_sqlite,
+            m_c = std::make_unique<Connection>(m_file);
+            QCOMPARE(m_c->openStatus, SQLITE_OK);
+            QCOMPARE(sqlite3_exec(m_c->lite,
                                   "CREATE TABLE NUVRA_MAT__ALMOXARIFADO (CODIGO_ALMOXARIFADO INTEGER, NOME TEXT,"
                                   " ATIVO INTEGER);"
                                   "INSERT INTO NUVRA_MAT__ALMOXARIFADO VALUES (10, 'Câmara Central', 1),"
                                   " (11, 'Expedição', 1)",
                                   nullptr, nullptr, nullptr),
                      SQLITE_OK);
-            m_db->attach(m_sqlite);
         } else {
-            m_pg = dbdetail::pg::connect(m_cluster.uri());
-            m_db->attach(m_pg);
+            m_c = std::make_unique<Connection>(m_cluster.uri());
         }
     }
 
     void cleanup()
     {
         ErrorGuard::setHandler(nullptr);
-        m_db.reset();
-        if (m_sqlite)
-            sqlite3_close(m_sqlite);
-        m_sqlite = nullptr;
-        if (m_pg)
-            dbdetail::pg::disconnect(m_pg);
-        m_pg = nullptr;
+        m_c.reset();
     }
 
     // The caller's SELECT names a column the table does not have.
@@ -118,7 +103,7 @@ private slots:
         MessageRecorder mensagens;
         int erros = 0;
         ErrorGuard::setHandler([&](std::exception_ptr, QWidget *) { ++erros; });
-        TF_PesquisaGlobal5Report d(nullptr, m_db.get());
+        TF_PesquisaGlobal5Report d(nullptr, &m_c->db);
         d.parametrosPesquisa.Sql = QStringLiteral("SELECT nao_existe, ativo FROM nuvra_mat.almoxarifado");
         d.parametrosPesquisa.DefaultOperator = 1;
         QVERIFY(!d.Open().has_value());
@@ -139,11 +124,44 @@ private slots:
         QCOMPARE(linhas, QStringList({"Câmara Central", "Expedição"}));
     }
 
+    // Inside a transaction of the host's the statement is still the caller's
+    // mistake, though the server then turns down every statement until the
+    // host ends the transaction.
+    void rejectedStatementInsideAHostTransaction()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        const auto onHandle = [&](const char *sql) {
+            if (engine == u"postgresql")
+                dbdetail::pg::execScript(m_c->pg, QString::fromLatin1(sql));
+            else
+                QCOMPARE(sqlite3_exec(m_c->lite, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        };
+        MessageRecorder mensagens;
+        int erros = 0;
+        ErrorGuard::setHandler([&](std::exception_ptr, QWidget *) { ++erros; });
+        TF_PesquisaGlobal5Report d(nullptr, &m_c->db);
+        onHandle("BEGIN");
+        d.parametrosPesquisa.Sql = QStringLiteral("SELECT nao_existe, ativo FROM nuvra_mat.almoxarifado");
+        std::optional<QStringList> lista;
+        QString erro;
+        try {
+            lista = d.Open();
+        } catch (const DatabaseError &e) {
+            erro = e.message();
+        }
+        onHandle("ROLLBACK");
+        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+        QVERIFY(!lista.has_value());
+        QVERIFY(!d.isVisible());
+        QCOMPARE(mensagens.records().size(), 0);
+        QCOMPARE(erros, 0);
+    }
+
     void failingDatabaseReachesTheCaller()
     {
         QFETCH_GLOBAL(QString, engine);
         MessageRecorder mensagens;
-        TF_PesquisaGlobal5Report d(nullptr, m_db.get());
+        TF_PesquisaGlobal5Report d(nullptr, &m_c->db);
         breakDatabase(engine);
         d.parametrosPesquisa.Sql = SqlAlmox;
         d.parametrosPesquisa.DefaultOperator = 1;

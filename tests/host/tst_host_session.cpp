@@ -3,14 +3,15 @@
 // logged in as a user of the demo database, its window driven with clicks.
 
 #include "HostSession.h"
+#include "support/Est03Library.h"
+#include "support/Widgets.h"
 
 #include "host/DemoData.h"
-#include "plugin/EST03.h"
+#include "host/HostConnection.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QLibrary>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -24,14 +25,6 @@ namespace {
 
 const char *const kRolePassword = "senha da função";
 
-QWidget *est03Window()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->objectName() == QLatin1String("F_REstoqueGeral"))
-            return w;
-    return nullptr;
-}
-
 } // namespace
 
 class TestHostSession : public QObject
@@ -40,11 +33,7 @@ class TestHostSession : public QObject
 
     QTemporaryDir m_dir;
     QString m_path;
-    QLibrary m_lib;
-    EST03_DBSync_t DBSync = nullptr;
-    EST03_Ex_F_REstoqueGeral_t Ex_F_REstoqueGeral = nullptr;
-    EST03_LibExit_t LibExit = nullptr;
-    EST03_LastError_t LastError = nullptr;
+    Est03Library m_lib;
     QStringList m_messages;   // every message or error window that came up
     QStringList m_lookup;     // codes listed by the last lookup dialog
     QTimer m_watch;
@@ -75,7 +64,7 @@ class TestHostSession : public QObject
     // codes its grid lists; the lookup is closed without a choice.
     QStringList companyLookup()
     {
-        QWidget *form = est03Window();
+        QWidget *form = visibleWindow("TF_REstoqueGeral");
         if (!form)
             return {QStringLiteral("no EST03 window")};
         auto *button = form->findChild<QAbstractButton *>(QStringLiteral("btn_empresa"));
@@ -99,13 +88,8 @@ private slots:
         o.rolePassword = QString::fromUtf8(kRolePassword);
         DemoData::generateFile(m_path, o);
 
-        m_lib.setFileName(qEnvironmentVariable("EST03_BIN_DIR") + QStringLiteral("/libEST03.so"));
         QVERIFY2(m_lib.load(), qPrintable(m_lib.errorString()));
-        DBSync = reinterpret_cast<EST03_DBSync_t>(m_lib.resolve("DBSync"));
-        Ex_F_REstoqueGeral = reinterpret_cast<EST03_Ex_F_REstoqueGeral_t>(m_lib.resolve("Ex_F_REstoqueGeral"));
-        LibExit = reinterpret_cast<EST03_LibExit_t>(m_lib.resolve("LibExit"));
-        LastError = reinterpret_cast<EST03_LastError_t>(m_lib.resolve("EST03_LastError"));
-        QVERIFY(DBSync && Ex_F_REstoqueGeral && LibExit && LastError);
+        QVERIFY(m_lib.resolved());
         m_watch.setInterval(20);
         connect(&m_watch, &QTimer::timeout, this, &TestHostSession::watchWindows);
     }
@@ -119,14 +103,14 @@ private slots:
     void cleanup()
     {
         m_watch.stop();
-        if (QWidget *w = est03Window())
+        if (QWidget *w = visibleWindow("TF_REstoqueGeral"))
             w->close();
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
     }
 
     void cleanupTestCase()
     {
-        LibExit();
+        m_lib.LibExit();
         qunsetenv("EST03_SETTINGS");
     }
 
@@ -141,8 +125,8 @@ private slots:
         ini.close();
         qputenv("EST03_SETTINGS", ini.fileName().toUtf8());
 
-        QCOMPARE(Ex_F_REstoqueGeral(0, 0), 0);
-        QVERIFY2(est03Window(), LastError());
+        QCOMPARE(m_lib.Ex_F_REstoqueGeral(0, 0), 0);
+        QVERIFY2(visibleWindow("TF_REstoqueGeral"), m_lib.LastError());
         // The role, the company rights and the demo user all answered.
         QCOMPARE(companyLookup(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     }
@@ -158,13 +142,13 @@ private slots:
     {
         QFETCH(QString, user);
         QFETCH(QStringList, codes);
-        sqlite3 *db = HostSession::open(m_path, user, false, 0, 0);
+        sqlite3 *db = HostConnection::openFile(m_path, {.user = user});
         HostSession::Parameters p;
         p.serverName = m_path;
         p.userName = user;
         HostSession::writeSessionRows(db, p);
-        QCOMPARE(DBSync(0, db, 0), 0);
-        QCOMPARE(Ex_F_REstoqueGeral(0, 0), 0);
+        QCOMPARE(m_lib.DBSync(0, db, 0), 0);
+        QCOMPARE(m_lib.Ex_F_REstoqueGeral(0, 0), 0);
         QCOMPARE(companyLookup(), codes);
         sqlite3_close_v2(db);
     }

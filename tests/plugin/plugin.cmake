@@ -23,5 +23,5 @@ add_test(NAME tst_plugin_exports
 
 # The library on a host's PostgreSQL connection (a cluster of the test's own).
 est03_add_qtest(tst_plugin_postgres SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_plugin_postgres.cpp
-  LIBS est03_plugin_core est03_hostdb est03_db est03_test_pg Qt6::Widgets)
+  LIBS est03_plugin_core est03_hostsession est03_hostdb est03_db est03_test_pg Qt6::Widgets)
 add_dependencies(tst_plugin_postgres EST03)

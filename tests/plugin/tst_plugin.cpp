@@ -3,11 +3,11 @@
 
 #include "host/HostDatabase.h"
 #include "platform/db/oracle/Oracle.h"
-#include "plugin/EST03.h"
+#include "support/Est03Library.h"
+#include "support/Widgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QLibrary>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QTimer>
@@ -17,20 +17,6 @@
 
 namespace
 {
-QString pluginPath()
-{
-    return qEnvironmentVariable("EST03_BIN_DIR") + QStringLiteral("/libEST03.so");
-}
-
-QList<QWidget *> visibleWindows(const QString &objectName)
-{
-    QList<QWidget *> found;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->objectName() == objectName)
-            found << w;
-    return found;
-}
-
 // Acts on modal windows while the call that opened them waits: closes every
 // EST03 window and answers every message box, recording what it saw.
 struct ModalWatcher
@@ -72,11 +58,7 @@ class TstPlugin : public QObject
 {
     Q_OBJECT
 
-    QLibrary lib;
-    EST03_DBSync_t DBSync = nullptr;
-    EST03_Ex_F_REstoqueGeral_t Ex_F_REstoqueGeral = nullptr;
-    EST03_LibExit_t LibExit = nullptr;
-    EST03_LastError_t LastError = nullptr;
+    Est03Library lib;
     sqlite3 *host = nullptr;
 
     void exec(const QString &sql)
@@ -102,13 +84,8 @@ class TstPlugin : public QObject
 private slots:
     void initTestCase()
     {
-        lib.setFileName(pluginPath());
         QVERIFY2(lib.load(), qPrintable(lib.errorString()));
-        DBSync = reinterpret_cast<EST03_DBSync_t>(lib.resolve("DBSync"));
-        Ex_F_REstoqueGeral = reinterpret_cast<EST03_Ex_F_REstoqueGeral_t>(lib.resolve("Ex_F_REstoqueGeral"));
-        LibExit = reinterpret_cast<EST03_LibExit_t>(lib.resolve("LibExit"));
-        LastError = reinterpret_cast<EST03_LastError_t>(lib.resolve("EST03_LastError"));
-        QVERIFY(DBSync && Ex_F_REstoqueGeral && LibExit && LastError);
+        QVERIFY(lib.resolved());
     }
 
     void init()
@@ -121,7 +98,7 @@ private slots:
 
     void cleanup()
     {
-        for (QWidget *w : visibleWindows("F_REstoqueGeral"))
+        for (QWidget *w : visibleWindows("TF_REstoqueGeral"))
             w->hide();
         sqlite3_close(host);
         host = nullptr;
@@ -132,14 +109,14 @@ private slots:
         exec("INSERT INTO NUVRA__NUVRA_SESSION VALUES "
              "('*BDE*B', 'bee', 2), ('*BDE*A', 'aaa', 1), ('*BDE*LANGUAGE', '3', 3), "
              "('*BDE*X*BDE*', 'xis', 4), ('HOST*BDE*', 'keep', 0), ('BDE LANGUAGE', 'keep', 5)");
-        QCOMPARE(DBSync(0, host, 0), 0);
+        QCOMPARE(lib.DBSync(0, host, 0), 0);
         // Read and deleted: only the rows that begin with the marker.
         QCOMPARE(sessionNames(), (QStringList{"BDE LANGUAGE", "HOST*BDE*"}));
         // (The parameter list it builds from them: tst_library.)
 
         // The language reached the windows: a new EST03 window speaks English.
-        QCOMPARE(Ex_F_REstoqueGeral(0, 0), 0);
-        QList<QWidget *> forms = visibleWindows("F_REstoqueGeral");
+        QCOMPARE(lib.Ex_F_REstoqueGeral(0, 0), 0);
+        QList<QWidget *> forms = visibleWindows("TF_REstoqueGeral");
         QCOMPARE(forms.size(), 1);
         auto *visualiza = forms.first()->findChild<QAbstractButton *>("B_Visualiza");
         QVERIFY(visualiza);
@@ -147,15 +124,15 @@ private slots:
         QCOMPARE(forms.first()->windowTitle(), QStringLiteral("EST03 - Estoque Físico de Produto Acabado"));
 
         // A second DBSync without fresh rows: back to language 1.
-        QCOMPARE(DBSync(0, host, 0), 0);
+        QCOMPARE(lib.DBSync(0, host, 0), 0);
         QCOMPARE(visualiza->text(), QStringLiteral("&Visualiza"));
         QCOMPARE(sessionNames(), (QStringList{"BDE LANGUAGE", "HOST*BDE*"}));
     }
 
     void dbSyncFailureReachesTheHost()
     {
-        QCOMPARE(DBSync(0, nullptr, 0), 1);
-        QVERIFY(QString::fromUtf8(LastError()).size() > 0);
+        QCOMPARE(lib.DBSync(0, nullptr, 0), 1);
+        QVERIFY(QString::fromUtf8(lib.LastError()).size() > 0);
     }
 
     void modalClockCheck_data()
@@ -172,28 +149,28 @@ private slots:
     {
         QFETCH(int, offsetSeconds);
         QFETCH(bool, shown);
-        QCOMPARE(DBSync(0, host, 0), 0);
+        QCOMPARE(lib.DBSync(0, host, 0), 0);
         ModalWatcher watcher;
         waitForFreshSecond();
         oracle::setClock(host, QDateTime::currentDateTime().addSecs(offsetSeconds));
-        QCOMPARE(Ex_F_REstoqueGeral(0, 1), 0);
+        QCOMPARE(lib.Ex_F_REstoqueGeral(0, 1), 0);
         if (shown)
             QCOMPARE(watcher.seen, QStringList{"form"});
         else
             QCOMPARE(watcher.seen,
                      QStringList{"box:Data/hora do servidor é muito diferente do computador local."});
         // Freed in both outcomes (the library's reference to it: tst_library).
-        QVERIFY(visibleWindows("F_REstoqueGeral").isEmpty());
+        QVERIFY(visibleWindows("TF_REstoqueGeral").isEmpty());
     }
 
     void nonModalCallsGiveIndependentWindows()
     {
-        QCOMPARE(DBSync(0, host, 0), 0);
+        QCOMPARE(lib.DBSync(0, host, 0), 0);
         // No clock check without a modal call, whatever the clocks say.
         oracle::setClock(host, QDateTime::currentDateTime().addDays(-9));
-        QCOMPARE(Ex_F_REstoqueGeral(0, 0), 0);
-        QCOMPARE(Ex_F_REstoqueGeral(0, 0), 0);
-        const QList<QWidget *> forms = visibleWindows("F_REstoqueGeral");
+        QCOMPARE(lib.Ex_F_REstoqueGeral(0, 0), 0);
+        QCOMPARE(lib.Ex_F_REstoqueGeral(0, 0), 0);
+        const QList<QWidget *> forms = visibleWindows("TF_REstoqueGeral");
         QCOMPARE(forms.size(), 2);
         QVERIFY(forms.at(0) != forms.at(1));
         // Closing one leaves the other open.
@@ -205,11 +182,11 @@ private slots:
     // Last: LibExit frees the shared objects.
     void libExitLeavesTheHostConnectionAndWindowsAlive()
     {
-        QCOMPARE(DBSync(0, host, 0), 0);
-        QCOMPARE(Ex_F_REstoqueGeral(0, 0), 0);
-        QPointer<QWidget> form = visibleWindows("F_REstoqueGeral").value(0);
+        QCOMPARE(lib.DBSync(0, host, 0), 0);
+        QCOMPARE(lib.Ex_F_REstoqueGeral(0, 0), 0);
+        QPointer<QWidget> form = visibleWindows("TF_REstoqueGeral").value(0);
         QVERIFY(form);
-        QCOMPARE(LibExit(), 0);
+        QCOMPARE(lib.LibExit(), 0);
         QVERIFY(form && form->isVisible());
         // The window still works: a handler that needs the database reaches
         // the closed connection and reports the error instead of crashing.
@@ -226,10 +203,10 @@ private slots:
         exec("INSERT INTO NUVRA__NUVRA_SESSION VALUES ('HOST', 'still open', 1)");
         QVERIFY(sessionNames().contains("HOST"));
         // After LibExit there is no window to make and no session to take.
-        QCOMPARE(Ex_F_REstoqueGeral(0, 0), 1);
-        QCOMPARE(DBSync(0, host, 0), 1);
-        QCOMPARE(QString::fromUtf8(LastError()), QStringLiteral("EST03: the library was finished (LibExit)"));
-        QCOMPARE(LibExit(), 0);   // a second LibExit does no harm
+        QCOMPARE(lib.Ex_F_REstoqueGeral(0, 0), 1);
+        QCOMPARE(lib.DBSync(0, host, 0), 1);
+        QCOMPARE(QString::fromUtf8(lib.LastError()), QStringLiteral("EST03: the library was finished (LibExit)"));
+        QCOMPARE(lib.LibExit(), 0);   // a second LibExit does no harm
     }
 };
 

@@ -2,20 +2,28 @@
 // drives it: loaded with QLibrary, DBSync with the connection, the window,
 // the report, LibExit; the connection stays the host's and stays open.
 
+#include "HostSession.h"
 #include "host/PgHostDatabase.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/PgConnection.h"
 #include "platform/db/Query.h"
 #include "plugin/DataModule_Library.h"
 #include "plugin/EST03.h"
+#include "platform/db/oracle/PgDialect.h"
+#include "support/Est03Library.h"
 #include "support/PgCluster.h"
+#include "support/Widgets.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLibrary>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -50,6 +58,85 @@ private slots:
         } catch (const std::exception &e) {
             QFAIL(e.what());
         }
+    }
+
+    // Every lookup button of the window opens its list on the server, as on
+    // SQLite (the lookups' statements are Oracle text: unnamed subqueries in
+    // FROM, a text code beside the "all" row).
+    void everyLookupOpensOnTheServer()
+    {
+        PGconn *host = dbdetail::pg::connect(m_cluster.uri());
+        PgHostDatabase::openSession(host);
+        oracle::pg::setUser(host, QStringLiteral("DEMO"));
+        HostSession::Parameters session;
+        session.userName = QStringLiteral("DEMO");
+        HostSession::writeSessionRows(host, session);
+        Est03Library lib;
+        QVERIFY2(lib.load(), qPrintable(lib.errorString()));
+        QVERIFY(lib.resolved());
+        EST03_PostgresConnection handle{EST03_POSTGRES_TAG, host};
+        QVERIFY2(lib.DBSync(0, &handle, 0) == 0, lib.LastError());
+        QCOMPARE(lib.Ex_F_REstoqueGeral(0, 0), 0);
+        QWidget *form = visibleWindow("TF_REstoqueGeral");
+        QVERIFY(form);
+        auto *mix = form->findChild<QAbstractButton *>("ckbMixProduto");
+        mix->click();
+        const auto closeForm = qScopeGuard([form, mix] {
+            mix->click();
+            form->close();
+        });
+
+        // What comes up: a lookup list (its rows counted, then cancelled) or
+        // anything else (a message, the error dialog: recorded and closed).
+        QStringList seen;
+        int waited = 0;
+        QTimer watch;
+        watch.setInterval(20);
+        connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *dlg = qobject_cast<QDialog *>(w);
+                if (!dlg || !dlg->isVisible() || dlg == form)
+                    continue;
+                const QByteArray kind = dlg->metaObject()->className();
+                if (kind.startsWith("TF_Pesquisa")) {
+                    const auto *grid = dlg->findChild<QAbstractItemView *>(
+                        kind == "TF_PesquisaGlobal5Report" ? QStringLiteral("cxGrid1") : QStringLiteral("DBGrid1"));
+                    const int rows = grid && grid->model() ? grid->model()->rowCount() : -1;
+                    // A list may fill just after it shows: give it a moment.
+                    if (rows <= 0 && ++waited < 50)
+                        continue;
+                    seen << QStringLiteral("%1 rows").arg(rows);
+                    waited = 0;
+                    dlg->reject();
+                } else {
+                    QStringList texts;
+                    for (const QLabel *l : dlg->findChildren<QLabel *>())
+                        texts << l->text();
+                    for (const QTextEdit *t : dlg->findChildren<QTextEdit *>())
+                        texts << t->toPlainText();
+                    for (const QPlainTextEdit *t : dlg->findChildren<QPlainTextEdit *>())
+                        texts << t->toPlainText();
+                    seen << QStringLiteral("%1: %2").arg(QString::fromLatin1(kind), texts.join(u' ').simplified());
+                    dlg->reject();
+                }
+            }
+        });
+        watch.start();
+        for (const char *button : {"btn_empresa", "b_almoxarifado", "b_Linha", "b_Camara", "b_Contrato",
+                                   "btnConservacao", "SpeedButton1", "btnMixProduto", "btnEspecieMovimento",
+                                   "btnLoteAbate"}) {
+            seen.clear();
+            auto *b = form->findChild<QAbstractButton *>(QLatin1String(button));
+            QVERIFY2(b && b->isEnabled(), button);
+            b->click();
+            QTRY_VERIFY2(!seen.isEmpty(), button);
+            QVERIFY2(seen.size() == 1 && seen.first().endsWith(QStringLiteral(" rows"))
+                         && !seen.first().startsWith(QStringLiteral("0 ")),
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(button), seen.join(QStringLiteral("; ")))));
+        }
+        watch.stop();
+        // The library stays up for the next test, which ends it.
+        dbdetail::pg::disconnect(host);
     }
 
     void reportOnTheHostsConnection()

@@ -6,20 +6,21 @@
 // report is written there.
 
 #include "HostSession.h"
+#include "support/Est03Library.h"
+#include "support/ToolRun.h"
+#include "support/Widgets.h"
 
 #include "host/DemoData.h"
-#include "plugin/EST03.h"
+#include "host/HostConnection.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QLibrary>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -30,14 +31,6 @@
 
 namespace
 {
-QWidget *visibleWindow(const char *className)
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && qstrcmp(w->metaObject()->className(), className) == 0)
-            return w;
-    return nullptr;
-}
-
 // A click that runs from the event loop, so that the dialog it opens does
 // not hold up the one who asked for it.
 void clickLater(QAbstractButton *b)
@@ -52,11 +45,7 @@ class TstPrintDialog : public QObject
 
     QTemporaryDir m_dir;
     QString m_db;
-    QLibrary m_lib;
-    EST03_DBSync_t DBSync = nullptr;
-    EST03_Ex_F_REstoqueGeral_t Ex_F_REstoqueGeral = nullptr;
-    EST03_LibExit_t LibExit = nullptr;
-    EST03_LastError_t LastError = nullptr;
+    Est03Library m_lib;
 
     // What the user met, step by step.
     struct Journey
@@ -119,18 +108,13 @@ private slots:
         o.today = QDate(2026, 3, 10);
         DemoData::generateFile(m_db, o);
 
-        m_lib.setFileName(qEnvironmentVariable("EST03_BIN_DIR") + QStringLiteral("/libEST03.so"));
         QVERIFY2(m_lib.load(), qPrintable(m_lib.errorString()));
-        DBSync = reinterpret_cast<EST03_DBSync_t>(m_lib.resolve("DBSync"));
-        Ex_F_REstoqueGeral = reinterpret_cast<EST03_Ex_F_REstoqueGeral_t>(m_lib.resolve("Ex_F_REstoqueGeral"));
-        LibExit = reinterpret_cast<EST03_LibExit_t>(m_lib.resolve("LibExit"));
-        LastError = reinterpret_cast<EST03_LastError_t>(m_lib.resolve("EST03_LastError"));
-        QVERIFY(DBSync && Ex_F_REstoqueGeral && LibExit && LastError);
+        QVERIFY(m_lib.resolved());
         m_watch.setInterval(20);
         connect(&m_watch, &QTimer::timeout, this, &TstPrintDialog::watch);
     }
 
-    void cleanupTestCase() { LibExit(); }
+    void cleanupTestCase() { m_lib.LibExit(); }
 
     void printFromThePreview_data()
     {
@@ -162,16 +146,16 @@ private slots:
         const QString expected = QDir(home.path()).filePath(documents ? QStringLiteral("Documents/Report.pdf")
                                                                       : QStringLiteral("Report.pdf"));
 
-        sqlite3 *db = HostSession::open(m_db, QStringLiteral("NUVRA"), false, 0, 0);
+        sqlite3 *db = HostConnection::openFile(m_db, {.user = QStringLiteral("NUVRA")});
         HostSession::Parameters p;
         p.serverName = m_db;
         p.userName = QStringLiteral("NUVRA");
         p.language = language;
         HostSession::writeSessionRows(db, p);
-        QCOMPARE(DBSync(0, db, 0), 0);
-        QCOMPARE(Ex_F_REstoqueGeral(0, 0), 0);
+        QCOMPARE(m_lib.DBSync(0, db, 0), 0);
+        QCOMPARE(m_lib.Ex_F_REstoqueGeral(0, 0), 0);
         QWidget *form = visibleWindow("TF_REstoqueGeral");
-        QVERIFY2(form, LastError());
+        QVERIFY2(form, m_lib.LastError());
         auto *visualiza = form->findChild<QToolButton *>(QStringLiteral("B_Visualiza"));
         QVERIFY(visualiza);
 
@@ -189,11 +173,10 @@ private slots:
         QCOMPARE(m_seen.file, expected);
         QCOMPARE(m_seen.refusals, QStringList());
 
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {expected, QStringLiteral("-")});
-        QVERIFY2(text.waitForFinished(60000), "pdftotext did not run");
-        QCOMPARE(text.exitCode(), 0);
-        QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Estoque")));
+        const tool_run::Result text = tool_run::pdfToText(expected);
+        QVERIFY2(text.status != -1, "pdftotext did not run");
+        QCOMPARE(text.status, 0);
+        QVERIFY(text.out.contains(QStringLiteral("Estoque")));
     }
 };
 

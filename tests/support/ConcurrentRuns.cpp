@@ -1,4 +1,5 @@
 #include "support/ConcurrentRuns.h"
+#include "support/Csv.h"
 
 #include "platform/db/PgConnection.h"
 
@@ -73,36 +74,15 @@ QList<int> runAll(const QString &report, const QList<QStringList> &runs, const Q
 int boxesOf(const QString &csvFile)
 {
     QFile f(csvFile);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!f.open(QIODevice::ReadOnly))
         return -1;
-    // Cells may be quoted ("a, b" and "" inside); no cell of these reports spans lines.
-    const auto cells = [](const QString &line) {
-        QStringList out;
-        QString cell;
-        bool quoted = false;
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            const QChar c = line[i];
-            if (quoted && c == u'"' && i + 1 < line.size() && line[i + 1] == u'"')
-                cell += line[++i];
-            else if (c == u'"')
-                quoted = !quoted;
-            else if (c == u',' && !quoted)
-                out << std::exchange(cell, QString());
-            else
-                cell += c;
-        }
-        out << cell;
-        return out;
-    };
-    const qsizetype column = cells(QString::fromUtf8(f.readLine()).trimmed()).indexOf(QStringLiteral("CAIXAS"));
+    const QList<QStringList> rows = csvRows(QString::fromUtf8(f.readAll()));
+    const qsizetype column = rows.value(0).indexOf(QStringLiteral("CAIXAS"));
     if (column < 0)
         return -1;
     int boxes = 0;
-    while (!f.atEnd()) {
-        const QString line = QString::fromUtf8(f.readLine()).trimmed();
-        if (!line.isEmpty())
-            boxes += cells(line).value(column).toInt();
-    }
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        boxes += rows[i].value(column).toInt();
     return boxes;
 }
 

@@ -17,6 +17,7 @@
 // and has written, "pair N" once it is committed, "written N" (transactions
 // committed) at the end. Exit status 0, or 1 with the error on standard error.
 
+#include "host/SqliteUtil.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/PgConnection.h"
 
@@ -73,22 +74,12 @@ Session sqliteSession(const QString &file, int waitMs, sqlite3 *&db)
         throw std::runtime_error(std::string("cannot open ") + file.toStdString() + ": " + sqlite3_errmsg(db));
     sqlite3_busy_timeout(db, waitMs);
     Session s;
-    s.exec = [db](const QString &sql) {
-        char *err = nullptr;
-        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-            const std::string m = err ? err : "error";
-            sqlite3_free(err);
-            throw std::runtime_error(m);
-        }
-    };
-    s.column = [db](const QString &sql) {
+    s.exec = [db](const QString &text) { sql::exec(db, text.toUtf8().constData()); };
+    s.column = [db](const QString &text) {
         QStringList out;
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db));
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
+        sql::Statement st(db, text.toUtf8().constData());
+        while (st.step())
+            out << st.columnText(0);
         return out;
     };
     s.table = QStringLiteral("NUVRA__V_POSICAO_ETIQUETA");

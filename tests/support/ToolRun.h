@@ -110,18 +110,33 @@ inline QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The text of a PDF as pdftotext reads it (layout kept when asked).
-inline QString pdfText(const QString &pdf, bool layout = false)
+// A reader of the outputs that is not ours (pdftotext, pdfinfo, pdffonts),
+// found on PATH.
+inline Result runReader(const QString &reader, const QStringList &args, int guardMs = 60000)
 {
     QProcess p;
+    p.start(reader, args);
+    if (!p.waitForStarted()) {
+        Result r;
+        r.err = QStringLiteral("%1: %2").arg(reader, p.errorString());
+        return r;
+    }
+    return finish(p, p.waitForFinished(guardMs), guardMs);
+}
+
+// pdftotext on a PDF (layout kept when asked): its text in `out`.
+inline Result pdfToText(const QString &pdf, bool layout = false)
+{
     QStringList args;
     if (layout)
         args << QStringLiteral("-layout");
-    args << pdf << QStringLiteral("-");
-    p.start(QStringLiteral("pdftotext"), args);
-    if (!p.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return runReader(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-"));
+}
+
+// The text of a PDF as pdftotext reads it; empty when it could not.
+inline QString pdfText(const QString &pdf, bool layout = false)
+{
+    return pdfToText(pdf, layout).out;
 }
 
 // Its pages, laid out, one text a page (pdftotext ends each with a form feed).

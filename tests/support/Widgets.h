@@ -1,11 +1,13 @@
 #pragma once
 
 // Finding a window's controls by their names, as a person finds them by
-// their place, and reading what they show.
+// their place, and reading what they show; finding the windows shown.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -29,4 +31,20 @@ inline QString textOf(QWidget *form, const char *name)
     if (auto *b = qobject_cast<QAbstractButton *>(w))
         return b->text();
     return QString();
+}
+
+// The visible top-level windows of a class, by its name (a library loaded at
+// run time has its own types, unknown to the test).
+inline QList<QWidget *> visibleWindows(const char *className)
+{
+    QList<QWidget *> found;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qstrcmp(w->metaObject()->className(), className) == 0)
+            found << w;
+    return found;
+}
+
+inline QWidget *visibleWindow(const char *className)
+{
+    return visibleWindows(className).value(0);
 }

@@ -21,7 +21,6 @@
 #include "support/ToolRun.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -53,11 +52,10 @@ Totals totalsOf(const QString &file)
 
 QString demoDb(const QString &out)
 {
-    QProcess gen;
-    gen.start(program("est03-demo-db"), {"--out", out, "--labels", "3000", "--seed", "3", "--today", "2024-05-20"});
-    if (!gen.waitForFinished(600000) || gen.exitCode() != 0)
-        return QString::fromLocal8Bit(gen.readAllStandardError()) + QStringLiteral(" (est03-demo-db)");
-    return QString();
+    const tool_run::Result gen = tool_run::run(QStringLiteral("est03-demo-db"),
+                                               {"--out", out, "--labels", "3000", "--seed", "3", "--today", "2024-05-20"},
+                                               QProcessEnvironment::systemEnvironment(), 600000);
+    return gen.status == 0 ? QString() : gen.err + QStringLiteral(" (est03-demo-db)");
 }
 } // namespace
 

@@ -11,7 +11,6 @@
 #include "platform/db/PgConnection.h"
 
 #include <QDeadlineTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -87,27 +86,32 @@ private slots:
         if (terminated)
             dbdetail::pg::exec(m_admin, "SELECT pg_advisory_lock(4242)");
 
-        QProcess report;
-        report.start(qEnvironmentVariable("EST03_BIN_DIR") + "/est03-report",
-                     QStringList{"--db", uri, "--quebra", "0"} + sifs(3000) + QStringList{"--csv", csv});
-        QString session;
-        if (terminated) {
+        QString session, terminatedBackend;
+        const auto waitAndTerminate = [&] {
             // The run's server process, waiting halfway through the list.
             const QDeadlineTimer deadline(120000);
-            while (session.isEmpty() && !deadline.hasExpired() && report.state() != QProcess::NotRunning) {
+            while (session.isEmpty() && !deadline.hasExpired()) {
                 session = dbdetail::pg::scalar(m_admin, "SELECT pid::text || '@' || extract(epoch FROM backend_start)::text "
                                                         "FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
                                                         "AND wait_event = 'advisory'");
                 QThread::msleep(20);
             }
-            QVERIFY2(!session.isEmpty(), "the run did not reach the 1,500th value");
-            QCOMPARE(dbdetail::pg::scalar(m_admin, "SELECT pg_terminate_backend($1::int)", {session.section(u'@', 0, 0)}),
-                     QStringLiteral("t"));
+            if (!session.isEmpty())
+                terminatedBackend = dbdetail::pg::scalar(m_admin, "SELECT pg_terminate_backend($1::int)",
+                                                         {session.section(u'@', 0, 0)});
             dbdetail::pg::exec(m_admin, "SELECT pg_advisory_unlock(4242)");
+        };
+        const tool_run::Result report =
+            tool_run::runServing(QStringLiteral("est03-report"),
+                                 QStringList{"--db", uri, "--quebra", "0"} + sifs(3000) + QStringList{"--csv", csv},
+                                 QProcessEnvironment::systemEnvironment(), 120000,
+                                 terminated ? std::function<void()>(waitAndTerminate) : std::function<void()>());
+        if (terminated) {
+            QVERIFY2(!session.isEmpty(), "the run did not reach the 1,500th value");
+            QCOMPARE(terminatedBackend, QStringLiteral("t"));
         }
-        QVERIFY(report.waitForFinished(120000));
-        const QString err = QString::fromUtf8(report.readAllStandardError());
-        QCOMPARE(report.exitCode(), 1);
+        const QString &err = report.err;
+        QCOMPARE(report.status, 1);
         QVERIFY2(err.count(message) == 1, qPrintable(err.left(2000)));
         QVERIFY2(!err.contains(QStringLiteral("Campo Inválido")), qPrintable(err.left(2000)));
         QVERIFY(!QFile::exists(csv));

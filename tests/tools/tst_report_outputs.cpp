@@ -2,6 +2,7 @@
 // spreadsheet, a PDF on paper. Names in the host database are whatever the
 // ERP's users typed, formulas and control characters included.
 
+#include "support/Csv.h"
 #include "support/JourneyData.h"
 #include "support/StatementFixture.h"
 #include "support/ToolRun.h"
@@ -11,42 +12,6 @@
 
 namespace
 {
-// A CSV line's cells, quoted cells with commas, quotes and line breaks read
-// as a spreadsheet reads them.
-QList<QStringList> csvRows(const QString &text)
-{
-    QList<QStringList> rows;
-    QStringList row;
-    QString cell;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                cell += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                cell += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            row << cell;
-            cell.clear();
-        } else if (c == u'\n') {
-            row << cell;
-            rows << row;
-            row.clear();
-            cell.clear();
-        } else {
-            cell += c;
-        }
-    }
-    return rows;
-}
-
 QString cellOf(const QList<QStringList> &rows, const QString &column, const QString &key, const QString &keyColumn)
 {
     const int c = int(rows.value(0).indexOf(column)), k = int(rows.value(0).indexOf(keyColumn));
@@ -63,6 +28,8 @@ class tst_ReportOutputs : public QObject
 
     QTemporaryDir dir;
     QString db;
+    QByteArray csvBytes;
+    QList<QStringList> csv;
 
     tool_run::Result report(const QStringList &args)
     {
@@ -76,20 +43,28 @@ private slots:
     {
         QVERIFY(dir.isValid());
         db = dir.filePath(QStringLiteral("hostile.db"));
-        StatementFixture fx(db);
-        addJourneyData(fx);
-        fx.exec(QStringLiteral("UPDATE NUVRA__V_POSICAO_ETIQUETA SET DESCRICAO_PRODUTO = '=HYPERLINK(\"http://x\",\"y\")' "
-                               "WHERE CODIGO_PRODUTO = '101'"));
-        fx.exec(QStringLiteral("UPDATE NUVRA__V_POSICAO_ETIQUETA SET DESCRICAO_PRODUTO = '-COSTELA' WHERE CODIGO_PRODUTO = '25'"));
-        fx.exec(QStringLiteral("UPDATE NUVRA__V_POSICAO_ETIQUETA SET DESCRICAO_PRODUTO = '@SEBO' WHERE CODIGO_PRODUTO = '40'"));
-        fx.exec(QStringLiteral("UPDATE NUVRA__V_POSICAO_ETIQUETA SET DESCRICAO_PRODUTO = 'FIGADO' || char(7) || 'BOVINO' "
-                               "WHERE CODIGO_PRODUTO = '300'"));
-        fx.exec(QStringLiteral("UPDATE NUVRA_VEN__LINHA SET DESCRICAO = 'linha 0' || char(10) || 'linha 1' "
-                               "WHERE CODIGO_LINHA = '12'"));
-        // Picanha's boxes in stock weigh 10.01 and 20 kg, and one was never
-        // weighed: 30.01 kg over 3 boxes, an average of many digits.
-        fx.exec(QStringLiteral("UPDATE NUVRA__V_POSICAO_ETIQUETA SET PESO = 10.01 "
-                               "WHERE SEQUENCIAL_PRODUTO = 1001 AND NUMERO_CAIXA = 1"));
+        {
+            StatementFixture fx(db);
+            addJourneyData(fx);
+            fx.exec(QStringLiteral("UPDATE NUVRA__V_POSICAO_ETIQUETA SET DESCRICAO_PRODUTO = '=HYPERLINK(\"http://x\",\"y\")' "
+                                   "WHERE CODIGO_PRODUTO = '101'"));
+            fx.exec(QStringLiteral("UPDATE NUVRA__V_POSICAO_ETIQUETA SET DESCRICAO_PRODUTO = '-COSTELA' WHERE CODIGO_PRODUTO = '25'"));
+            fx.exec(QStringLiteral("UPDATE NUVRA__V_POSICAO_ETIQUETA SET DESCRICAO_PRODUTO = '@SEBO' WHERE CODIGO_PRODUTO = '40'"));
+            fx.exec(QStringLiteral("UPDATE NUVRA__V_POSICAO_ETIQUETA SET DESCRICAO_PRODUTO = 'FIGADO' || char(7) || 'BOVINO' "
+                                   "WHERE CODIGO_PRODUTO = '300'"));
+            fx.exec(QStringLiteral("UPDATE NUVRA_VEN__LINHA SET DESCRICAO = 'linha 0' || char(10) || 'linha 1' "
+                                   "WHERE CODIGO_LINHA = '12'"));
+            // Picanha's boxes in stock weigh 10.01 and 20 kg, and one was never
+            // weighed: 30.01 kg over 3 boxes, an average of many digits.
+            fx.exec(QStringLiteral("UPDATE NUVRA__V_POSICAO_ETIQUETA SET PESO = 10.01 "
+                                   "WHERE SEQUENCIAL_PRODUTO = 1001 AND NUMERO_CAIXA = 1"));
+        }
+        // The rows of break 0, read by the tests of the CSV.
+        const QString file = dir.filePath(QStringLiteral("rows.csv"));
+        const tool_run::Result r = report({QStringLiteral("--quebra"), QStringLiteral("0"), QStringLiteral("--csv"), file});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        csvBytes = tool_run::readAll(file);
+        csv = csvRows(QString::fromUtf8(csvBytes));
     }
 
     // A text a spreadsheet would run as a formula begins with an apostrophe;
@@ -108,15 +83,10 @@ private slots:
     {
         QFETCH(QString, product);
         QFETCH(QString, description);
-        const QString csv = dir.filePath(QStringLiteral("rows.csv"));
-        const tool_run::Result r = report({QStringLiteral("--quebra"), QStringLiteral("0"), QStringLiteral("--csv"), csv});
-        QVERIFY2(r.status == 0, qPrintable(r.err));
-        const QByteArray bytes = tool_run::readAll(csv);
-        QVERIFY(!bytes.contains('\x07'));
-        const QList<QStringList> rows = csvRows(QString::fromUtf8(bytes));
-        QCOMPARE(cellOf(rows, QStringLiteral("DESCRICAO_PRODUTO"), product, QStringLiteral("CODIGO_PRODUTO")),
+        QVERIFY(!csvBytes.contains('\x07'));
+        QCOMPARE(cellOf(csv, QStringLiteral("DESCRICAO_PRODUTO"), product, QStringLiteral("CODIGO_PRODUTO")),
                  description);
-        QCOMPARE(cellOf(rows, QStringLiteral("DESC_LINHA"), product == "40" || product == "300" ? "40" : product,
+        QCOMPARE(cellOf(csv, QStringLiteral("DESC_LINHA"), product == "40" || product == "300" ? "40" : product,
                         QStringLiteral("CODIGO_PRODUTO")),
                  product == "40" || product == "300" ? QString() : QStringLiteral("linha 0\nlinha 1"));
     }
@@ -125,13 +95,9 @@ private slots:
     // decimals.
     void averagesAtFullPrecision()
     {
-        const QString csv = dir.filePath(QStringLiteral("media.csv"));
-        const tool_run::Result r = report({QStringLiteral("--quebra"), QStringLiteral("0"), QStringLiteral("--csv"), csv});
-        QVERIFY2(r.status == 0, qPrintable(r.err));
-        const QList<QStringList> rows = csvRows(QString::fromUtf8(tool_run::readAll(csv)));
-        QCOMPARE(cellOf(rows, QStringLiteral("PESO"), QStringLiteral("101"), QStringLiteral("CODIGO_PRODUTO")),
+        QCOMPARE(cellOf(csv, QStringLiteral("PESO"), QStringLiteral("101"), QStringLiteral("CODIGO_PRODUTO")),
                  QStringLiteral("30.01"));
-        QCOMPARE(cellOf(rows, QStringLiteral("MEDIA"), QStringLiteral("101"), QStringLiteral("CODIGO_PRODUTO")),
+        QCOMPARE(cellOf(csv, QStringLiteral("MEDIA"), QStringLiteral("101"), QStringLiteral("CODIGO_PRODUTO")),
                  QStringLiteral("10.0033333333333"));
     }
 

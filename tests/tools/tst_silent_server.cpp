@@ -221,6 +221,27 @@ private slots:
             QVERIFY2(m.contains(QLatin1String("has still not answered a statement given up earlier")), qPrintable(m));
     }
 
+    // A connection left in a COPY is busy in libpq's eyes but has no answer
+    // to wait for: the next statement is refused at once, not waited on.
+    void connectionInACopyRefusesTheNextStatement()
+    {
+        PGconn *conn = dbdetail::pg::connect(m_cluster.uri());
+        QString copy, next;
+        try {
+            dbdetail::pg::exec(conn, QStringLiteral("COPY (SELECT 1) TO STDOUT"));
+        } catch (const DatabaseError &e) {
+            copy = e.message();
+        }
+        try {
+            dbdetail::pg::scalar(conn, "SELECT 1");
+        } catch (const DatabaseError &e) {
+            next = e.message();
+        }
+        dbdetail::pg::disconnect(conn);
+        QVERIFY2(!copy.isEmpty(), "a COPY ran as a statement");
+        QVERIFY2(next.contains(QLatin1String("another command is already in progress")), qPrintable(next));
+    }
+
     // A server that is only slow: the statement is cancelled past the bound
     // and the server hears it (the backend is idle again).
     void slowStatementIsCancelled()

@@ -3,6 +3,7 @@
 // display to explain themselves, and print nothing that was not asked for.
 
 #include "support/ConcurrentRuns.h"
+#include "support/ToolRun.h"
 
 #include <QDir>
 #include <QProcess>
@@ -38,14 +39,9 @@ class TestTools : public QObject
         QProcess p;
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(m_dir.path());
-        p.start(qEnvironmentVariable("EST03_BIN_DIR") + QLatin1Char('/') + tool, args);
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            p.waitForFinished();
-            return {};
-        }
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        p.start(tool_run::program(tool), args);
+        const tool_run::Result r = tool_run::finish(p, p.waitForFinished(120000), 120000);
+        return {r.status, r.out, r.err};
     }
 
 private slots:
@@ -135,9 +131,10 @@ private slots:
         QCOMPARE(r.exitCode, 0);
     }
 
-    // Another process of the plant keeps the database locked for 1.5 s (a
+    // Another process of the plant keeps the database locked for 5 s (a
     // write transaction): each tool waits for it instead of failing at once
-    // with "database is locked".
+    // with "database is locked". The lock outlasts a slow start of the tool
+    // (a sanitizer build), and ends within the tools' 10 s wait.
     void toolsWaitForAWriter_data()
     {
         QTest::addColumn<QString>("tool");
@@ -153,9 +150,9 @@ private slots:
         args.insert(tool == u"est03-sql" ? 0 : args.size(), tool == u"est03-sql" ? m_db : QStringLiteral("--db"));
         if (tool != u"est03-sql")
             args.append(m_db);
-        ConcurrentRuns::LabelWriter writer(qEnvironmentVariable("EST03_BIN_DIR") + QStringLiteral("/est03-label-writer"), m_db,
+        ConcurrentRuns::LabelWriter writer(tool_run::program(QStringLiteral("est03-label-writer")), m_db,
                                            {QStringLiteral("--pairs"), QStringLiteral("1"), QStringLiteral("--hold-ms"),
-                                            QStringLiteral("1500")});
+                                            QStringLiteral("5000")});
         QVERIFY2(writer.waitLocked(), qPrintable(writer.error()));
         const Run r = run(tool, args, {QStringLiteral("QT_QPA_PLATFORM=offscreen")});
         QCOMPARE(r.err, QString());
@@ -208,10 +205,9 @@ private slots:
                                       QStringLiteral("--pdf"), pdf} + extra);
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        QVERIFY2(text.waitForFinished(60000), "pdftotext did not run");
-        const QString page = QString::fromUtf8(text.readAllStandardOutput());
+        const tool_run::Result text = tool_run::pdfToText(pdf, true);
+        QVERIFY2(text.status != -1, "pdftotext did not run");
+        const QString &page = text.out;
         const QRegularExpression footer(QStringLiteral("Usuário:\\s+(\\S+)"));
         const QRegularExpressionMatch m = footer.match(page);
         QVERIFY2(m.hasMatch(), qPrintable(page));

@@ -49,10 +49,13 @@
 #include <QTextStream>
 
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -289,23 +292,24 @@ int runStatement(const Options &o, const HostConnection &host)
         throw DatabaseError(QStringLiteral("est03-sql: no statement to run"));
     if (!o.script && statements.size() > 1)
         err() << "est03-sql: ran the first of " << statements.size() << " statements; --script runs them all\n";
-    // A value is for whichever statements name its parameter; one that no
-    // statement of the text names is a typo.
+    // Each statement is read once. A value is for whichever statements name
+    // its parameter; one that no statement of the text names is a typo.
+    std::vector<std::unique_ptr<Query>> queries;
+    queries.reserve(size_t(statements.size()));
+    for (const QString &st : statements) {
+        queries.push_back(std::make_unique<Query>(db));
+        queries.back()->setSqlText(st);
+    }
     for (const Binding &b : o.bindings) {
-        bool named = false;
-        for (const QString &st : statements) {
-            Query probe(db);
-            probe.setSqlText(st);
-            named = named || probe.hasParam(b.name);
-        }
-        if (!named)
+        if (std::none_of(queries.cbegin(), queries.cend(), [&](const auto &q) { return q->hasParam(b.name); }))
             throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(b.name));
     }
     const qsizetype count = o.script ? statements.size() : 1;
     bool printed = false;
     for (qsizetype i = 0; i < count; ++i) {
-        Query q(db);
-        q.setSqlText(statements.at(i));
+        // Freed once its rows are printed.
+        const std::unique_ptr<Query> query = std::move(queries[size_t(i)]);
+        Query &q = *query;
         for (const Binding &b : o.bindings)
             if (q.hasParam(b.name))
                 q.setParam(b.name, b.value);

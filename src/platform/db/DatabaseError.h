@@ -9,14 +9,26 @@
 class DatabaseError : public std::runtime_error
 {
 public:
-    explicit DatabaseError(const QString &message, int code = 0)
-        : std::runtime_error(message.toStdString()), m_message(message), m_code(code) {}
+    // Whose failure it is. Statement: the database turned the statement down
+    // (its text, the objects it names, its values) and the connection is as
+    // good as before. Connection: the connection or the database itself
+    // failed (lost, refused, damaged, locked, out of room or memory), and the
+    // next statement may fail the same way.
+    enum class Fault { Statement, Connection };
+
+    explicit DatabaseError(const QString &message, Fault fault = Fault::Statement)
+        : std::runtime_error(message.toStdString()), m_message(message), m_fault(fault) {}
+    // An error SQLite reported: its result code says whose failure it is.
+    DatabaseError(const QString &message, int sqliteCode);
 
     const QString &message() const noexcept { return m_message; }
     // The SQLite result code when the error came from SQLite, else 0.
     int code() const noexcept { return m_code; }
+    Fault fault() const noexcept { return m_fault; }
+    bool statementRejected() const noexcept { return m_fault == Fault::Statement; }
 
 private:
     QString m_message;
-    int m_code;
+    int m_code = 0;
+    Fault m_fault;
 };

@@ -52,6 +52,19 @@ QString oracleCode(const QString &state, const QString &message)
     return codes.value(state);
 }
 
+// Connection exceptions, insufficient resources, operator intervention,
+// system and internal errors are the server's or the connection's; every
+// other condition is the statement's. No condition at all is libpq's own
+// failure (the connection lost, a command still in progress).
+DatabaseError::Fault faultOf(PGconn *conn, const QString &state)
+{
+    static const QStringList failures = {QStringLiteral("08"), QStringLiteral("53"), QStringLiteral("57"),
+                                         QStringLiteral("58"), QStringLiteral("XX")};
+    if (state.size() != 5 || PQstatus(conn) == CONNECTION_BAD || failures.contains(state.left(2)))
+        return DatabaseError::Fault::Connection;
+    return DatabaseError::Fault::Statement;
+}
+
 DatabaseError errorOf(PGconn *conn, const PGresult *res)
 {
     QString message;
@@ -69,7 +82,7 @@ DatabaseError errorOf(PGconn *conn, const PGresult *res)
         if (!code.isEmpty())
             message = code + QStringLiteral(": ") + message;
     }
-    return DatabaseError(message);
+    return DatabaseError(message, faultOf(conn, state));
 }
 
 Result checked(PGconn *conn, PGresult *res)
@@ -349,7 +362,8 @@ PGconn *connect(const QString &uri, const QString &user, const QString &password
     // The whole text is masked, libpq's words too: it echoes pieces of a URI
     // it cannot read. The URI is followed by a blank, where its last value ends.
     if (!conn)
-        throw DatabaseError(maskSecrets(QStringLiteral("ORA-12541: cannot reach %1 (out of memory)").arg(uri)));
+        throw DatabaseError(maskSecrets(QStringLiteral("ORA-12541: cannot reach %1 (out of memory)").arg(uri)),
+                            DatabaseError::Fault::Connection);
     if (PQstatus(conn) != CONNECTION_OK) {
         const QString message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
         const int timeout = connectTimeoutOf(conn);
@@ -362,8 +376,10 @@ PGconn *connect(const QString &uri, const QString &user, const QString &password
                 QStringLiteral("ORA-12170: cannot connect to %1 (no answer from the server \"%2\" to the connection "
                                "within %3 s; connect_timeout in the URI sets this wait)")
                     .arg(uri, server)
-                    .arg(timeout)));
-        throw DatabaseError(maskSecrets(QStringLiteral("ORA-12541: cannot connect to %1 (%2)").arg(uri, message)));
+                    .arg(timeout)),
+                DatabaseError::Fault::Connection);
+        throw DatabaseError(maskSecrets(QStringLiteral("ORA-12541: cannot connect to %1 (%2)").arg(uri, message)),
+                            DatabaseError::Fault::Connection);
     }
     // Notices (NOTICE, WARNING) are not errors; keep them off the terminal.
     PQsetNoticeProcessor(conn, [](void *, const char *) {}, nullptr);
@@ -378,9 +394,10 @@ void disconnect(PGconn *conn)
 void checkUsable(PGconn *conn)
 {
     if (!conn || PQstatus(conn) != CONNECTION_OK)
-        throw DatabaseError(QStringLiteral("Invalid database handle"));
+        throw DatabaseError(QStringLiteral("Invalid database handle"), DatabaseError::Fault::Connection);
     if (PQclientEncoding(conn) != pg_char_to_encoding("UTF8"))
-        throw DatabaseError(QStringLiteral("The connection must use client_encoding UTF8"));
+        throw DatabaseError(QStringLiteral("The connection must use client_encoding UTF8"),
+                            DatabaseError::Fault::Connection);
 }
 
 QByteArray textOf(const QVariant &v)

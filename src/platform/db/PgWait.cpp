@@ -3,8 +3,6 @@
 #include "platform/db/DatabaseError.h"
 
 #include <QDeadlineTimer>
-#include <QMutex>
-#include <QSet>
 #include <QThread>
 
 #include <libpq-fe.h>
@@ -28,26 +26,6 @@ struct ResultFree
     void operator()(PGresult *r) const { PQclear(r); }
 };
 using Owned = std::unique_ptr<PGresult, ResultFree>;
-
-// Connections whose last statement was given up before its answer came:
-// the answer is read and dropped before the next statement is sent.
-QMutex abandonedLock;
-QSet<PGconn *> abandoned;
-
-void setAbandoned(PGconn *conn, bool on)
-{
-    const QMutexLocker lock(&abandonedLock);
-    if (on)
-        abandoned.insert(conn);
-    else
-        abandoned.remove(conn);
-}
-
-bool isAbandoned(PGconn *conn)
-{
-    const QMutexLocker lock(&abandonedLock);
-    return abandoned.contains(conn);
-}
 
 enum class Ready { Readable, Writable, Slice, Silent, Broken };
 
@@ -162,7 +140,6 @@ bool sendCancel(PGconn *conn, int seconds)
     const int grace = std::min(seconds, 10);
     const bool cancelled = sendCancel(conn, grace);
     const bool settled = cancelled && drain(conn, grace);
-    setAbandoned(conn, !settled);
     const QString outcome = settled     ? QStringLiteral("the statement was cancelled")
                             : cancelled ? QStringLiteral("a cancel request was sent, and the server did not answer it either")
                                         : QStringLiteral("the cancel request could not be sent either");
@@ -170,26 +147,31 @@ bool sendCancel(PGconn *conn, int seconds)
                                        "(EST03_PG_ANSWER_TIMEOUT sets this wait, in seconds); %3")
                             .arg(server)
                             .arg(seconds)
-                            .arg(outcome));
+                            .arg(outcome),
+                        DatabaseError::Fault::Connection);
 }
 
 // What is left of a statement given up earlier, if its answer has come since.
+// libpq knows that a statement is still in progress on the connection; a
+// connection in a COPY gets libpq's own error at the next send.
 void settleAbandoned(PGconn *conn)
 {
-    if (!isAbandoned(conn))
+    if (PQtransactionStatus(conn) != PQTRANS_ACTIVE)
         return;
     PQconsumeInput(conn);
     while (!PQisBusy(conn)) {
         PGresult *r = PQgetResult(conn);
-        if (!r) {
-            setAbandoned(conn, false);
+        if (!r)
             return;
-        }
+        const ExecStatusType st = PQresultStatus(r);
         PQclear(r);
+        if (st == PGRES_COPY_IN || st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH)
+            return;
     }
     throw DatabaseError(QStringLiteral("ORA-12609: the server \"%1\" has still not answered a statement given up "
                                        "earlier: no other statement can run on this connection until it does")
-                            .arg(serverName(conn)));
+                            .arg(serverName(conn)),
+                        DatabaseError::Fault::Connection);
 }
 
 } // namespace

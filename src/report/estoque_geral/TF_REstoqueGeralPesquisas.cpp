@@ -120,6 +120,8 @@ void TF_REstoqueGeral::pesquisaMultipla(QPlainTextEdit *memo, const QString &sql
         memo->appendPlainText(codigo);
 }
 
+// Line and product codes are text columns: the "all" row's code is text too
+// (a number beside them is a type error for Oracle and PostgreSQL alike).
 void TF_REstoqueGeral::b_LinhaClick()
 {
     ui->edLinha->setFocus(Qt::OtherFocusReason);
@@ -128,7 +130,7 @@ void TF_REstoqueGeral::b_LinhaClick()
                                    "  SELECT l.codigo_linha \"Código\", l.descricao \"Linha\"\n"
                                    "    FROM nuvra_ven.linha l\n"
                                    "  UNION ALL\n"
-                                   "  SELECT 0, ' <Todas>' FROM dual\n"
+                                   "  SELECT '0', ' <Todas>' FROM dual\n"
                                    ") ORDER BY \"Linha\""),
                     1, [this] { edLinhaExit(); });
 }
@@ -204,7 +206,7 @@ void TF_REstoqueGeral::SpeedButton1Click()
     if (!filtros.isEmpty())
         sql += QStringLiteral("   WHERE ") + filtros.join(QStringLiteral(" AND ")) + QLatin1Char('\n');
     sql += QStringLiteral("  UNION ALL\n"
-                          "  SELECT 0, '<Todos>' FROM dual\n"
+                          "  SELECT '0', '<Todos>' FROM dual\n"
                           ") ORDER BY \"Código Produto\"");
     pesquisaSimples(ui->EdtProduto, sql, 1, [this] { EdtProdutoExit(); });
 }

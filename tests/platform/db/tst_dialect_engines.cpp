@@ -3,18 +3,15 @@
 // Oracle layer, and PostgreSQL 15 with orafce (a throw-away cluster of this
 // test). Same statement texts, same parameters, same answers.
 
-#include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
-#include "platform/db/PgConnection.h"
-#include "platform/db/Query.h"
 #include "platform/db/oracle/Oracle.h"
 #include "platform/db/oracle/PgDialect.h"
+#include "support/Connection.h"
 #include "support/PgCluster.h"
 
 #include <QtTest>
 
-#include <libpq-fe.h>
-#include <sqlite3.h>
+#include <memory>
 
 class TestDialectEngines : public QObject
 {
@@ -22,9 +19,7 @@ class TestDialectEngines : public QObject
 
     PgCluster m_cluster;
     QString m_engine;
-    sqlite3 *m_sqlite = nullptr;
-    PGconn *m_pg = nullptr;
-    Database *m_db = nullptr;
+    std::unique_ptr<Connection> m_c;
 
     // A table with columns of kinds n (number), t (text), d (date), in the
     // types each engine keeps them in.
@@ -41,18 +36,11 @@ class TestDialectEngines : public QObject
         }
         exec("CREATE TEMP TABLE " + name + " (" + defs.join(", ") + ")");
     }
-    void exec(const QString &sql, const QVariantMap &params = {})
-    {
-        Query q(*m_db);
-        q.setSqlText(sql);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            q.setParam(it.key(), it.value());
-        q.execSql();
-    }
+    void exec(const QString &sql, const QVariantMap &params = {}) { m_c->exec(sql, params); }
     // Rows as "a|b" lines; NULL shown as "~".
     QStringList rows(const QString &sql, const QVariantMap &params = {})
     {
-        Query q(*m_db);
+        Query q(m_c->db);
         q.setSqlText(sql);
         for (auto it = params.begin(); it != params.end(); ++it)
             q.setParam(it.key(), it.value());
@@ -68,17 +56,17 @@ class TestDialectEngines : public QObject
     }
     void setClock(const QDateTime &t)
     {
-        if (m_pg)
-            oracle::pg::setClock(m_pg, t);
+        if (m_c->pg)
+            oracle::pg::setClock(m_c->pg, t);
         else
-            oracle::setClock(m_sqlite, t);
+            oracle::setClock(m_c->lite, t);
     }
     void setUser(const QString &u)
     {
-        if (m_pg)
-            oracle::pg::setUser(m_pg, u);
+        if (m_c->pg)
+            oracle::pg::setUser(m_c->pg, u);
         else
-            oracle::setUser(m_sqlite, u);
+            oracle::setUser(m_c->lite, u);
     }
 
 private slots:
@@ -98,26 +86,10 @@ private slots:
     {
         QFETCH_GLOBAL(QString, engine);
         m_engine = engine;
-        m_db = new Database;
-        if (engine == u"sqlite") {
-            QCOMPARE(sqlite3_open(":memory:", &m_sqlite), SQLITE_OK);
-            m_db->attach(m_sqlite);
-        } else {
-            m_pg = dbdetail::pg::connect(m_cluster.uri());
-            m_db->attach(m_pg);
-        }
+        m_c = std::make_unique<Connection>(engine == u"sqlite" ? QStringLiteral(":memory:") : m_cluster.uri());
+        QCOMPARE(m_c->openStatus, SQLITE_OK);
     }
-    void cleanup()
-    {
-        delete m_db;
-        m_db = nullptr;
-        if (m_sqlite)
-            sqlite3_close(m_sqlite);
-        m_sqlite = nullptr;
-        if (m_pg)
-            dbdetail::pg::disconnect(m_pg);
-        m_pg = nullptr;
-    }
+    void cleanup() { m_c.reset(); }
 
     void emptyStringIsNull()
     {
@@ -152,6 +124,21 @@ private slots:
         QCOMPARE(rows("SELECT SUM(NVL(PESO,0)) / COUNT(NVL(PESO,0)) MEDIA, 7/2 M2, COUNT(*)/2 M3 FROM T"),
                  QStringList{"2.33333333333333|3.5|1.5"});
         QCOMPARE(rows("SELECT 10 - 4 / 2 * 3 A, (10 - 4) / 2 B FROM DUAL"), QStringList{"4|3"});
+    }
+
+    // Oracle lets a subquery in FROM go unnamed (the lookup dialogs wrap
+    // their caller's statement so); PostgreSQL 15 wants a name.
+    void unnamedSubqueryInFrom()
+    {
+        table("T", {{"A", 'n'}});
+        exec("INSERT INTO T VALUES (2)");
+        exec("INSERT INTO T VALUES (1)");
+        QCOMPARE(rows("SELECT * FROM (SELECT A FROM T UNION ALL SELECT 0 FROM DUAL) ORDER BY A"),
+                 QStringList({"0", "1", "2"}));
+        QCOMPARE(rows("SELECT COUNT(*) N FROM (SELECT A FROM T) WHERE 1 = 1"), QStringList{"2"});
+        QCOMPARE(rows("SELECT X.A, B FROM (SELECT A FROM T WHERE A = 1) X, (SELECT 5 B FROM DUAL)"),
+                 QStringList{"1|5"});
+        QCOMPARE(rows("SELECT A FROM T LEFT JOIN (SELECT 1 K FROM DUAL) ON K = A ORDER BY A"), QStringList({"1", "2"}));
     }
 
     void nullsSortLastAscending()
@@ -230,7 +217,7 @@ private slots:
         QCOMPARE(rows("SELECT COUNT(*) FROM E WHERE D BETWEEN TRUNC(SYSDATE) - :FIM AND TRUNC(SYSDATE) - :INI",
                       {{"INI", 0}, {"FIM", 5}}),
                  QStringList{"1"});
-        Query q(*m_db);
+        Query q(m_c->db);
         q.setSqlText("SELECT D, TRUNC(D) T FROM E");
         q.open();
         QCOMPARE(q.asDateTime("D"), QDateTime(QDate(2024, 3, 10), QTime(10, 0)));
@@ -241,7 +228,7 @@ private slots:
     {
         setClock(QDateTime(QDate(2024, 3, 15), QTime(10, 30, 15, 999)));
         setUser("JOAO");
-        Query q(*m_db);
+        Query q(m_c->db);
         q.setSqlText("SELECT SYSDATE, USER, TRIM(USER) USUARIO, :P FROM DUAL");
         q.setParam("P", 7);
         q.open();

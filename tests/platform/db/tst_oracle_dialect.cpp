@@ -113,6 +113,22 @@ private slots:
         QVERIFY(!oracle::isSchema(QStringLiteral("nuvra")));
     }
 
+    // The host and the plug-in each add the schemas they name, in either
+    // order: neither takes the other's away, and a rewrite cached before a
+    // schema arrived does not outlive it.
+    void addedSchemasJoinTheOthers()
+    {
+        const QString sql = QStringLiteral("SELECT * FROM NUVRA_VEN.LINHA");
+        oracle::setSchemas({});
+        oracle::addSchemas({QStringLiteral("NUVRA")});
+        QCOMPARE(oracle::rewrite(sql).sql, sql);
+        oracle::addSchemas({QStringLiteral("nuvra_ven"), QStringLiteral("NUVRA")});
+        QCOMPARE(oracle::rewrite(sql).sql, QStringLiteral("SELECT * FROM NUVRA_VEN__LINHA"));
+        oracle::addSchemas({QStringLiteral("Nuvra")});
+        QCOMPARE(oracle::schemas(), QStringList({QStringLiteral("NUVRA"), QStringLiteral("NUVRA_VEN")}));
+        QCOMPARE(oracle::rewrite(sql).sql, QStringLiteral("SELECT * FROM NUVRA_VEN__LINHA"));
+    }
+
     void rewrite_data()
     {
         QTest::addColumn<QString>("oracle");

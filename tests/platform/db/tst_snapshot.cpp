@@ -3,63 +3,24 @@
 // inside it failed, in a transaction of its own and inside one the host has
 // open (which then goes on, with the host's work in it).
 
-#include "platform/db/Database.h"
 #include "platform/db/DatabaseError.h"
-#include "platform/db/PgConnection.h"
-#include "platform/db/Query.h"
 #include "platform/db/Snapshot.h"
+#include "support/Connection.h"
 #include "support/PgCluster.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <libpq-fe.h>
-#include <sqlite3.h>
-
 namespace
 {
-// One connection of the test's own to either engine, adopted by a Database.
-struct Connection
+// The rows of the test's table.
+QString count(Connection &c)
 {
-    sqlite3 *lite = nullptr;
-    PGconn *pg = nullptr;
-    Database db;
-
-    explicit Connection(const QString &where)
-    {
-        if (dbdetail::pg::isUri(where)) {
-            pg = dbdetail::pg::connect(where);
-            db.attach(pg);
-        } else {
-            sqlite3_open(where.toUtf8().constData(), &lite);
-            db.attach(lite);
-        }
-    }
-    ~Connection()
-    {
-        db.detach();
-        sqlite3_close(lite);
-        if (pg)
-            dbdetail::pg::disconnect(pg);
-    }
-    void exec(const QString &sql)
-    {
-        Query q(db);
-        q.setSqlText(sql);
-        q.execSql();
-    }
-    QString count()
-    {
-        Query q(db);
-        q.setSql({QStringLiteral("SELECT COUNT(*) N FROM EST03_SNAPSHOT")});
-        q.open();
-        return q.asString(QStringLiteral("N"));
-    }
-    bool inTransaction() const
-    {
-        return pg ? PQtransactionStatus(pg) != PQTRANS_IDLE : sqlite3_get_autocommit(lite) == 0;
-    }
-};
+    Query q(c.db);
+    q.setSql({QStringLiteral("SELECT COUNT(*) N FROM EST03_SNAPSHOT")});
+    q.open();
+    return q.asString(QStringLiteral("N"));
+}
 } // namespace
 
 class TstSnapshot : public QObject
@@ -109,7 +70,7 @@ private slots:
         }
         QVERIFY(!c.inTransaction());
         // What the work wrote before it failed: rolled back with it on PostgreSQL.
-        QCOMPARE(c.count(), engine == u"postgresql" ? QStringLiteral("0") : QStringLiteral("2"));
+        QCOMPARE(count(c), engine == u"postgresql" ? QStringLiteral("0") : QStringLiteral("2"));
     }
 
     // The host has a transaction open with a row of its own; the work fails
@@ -130,9 +91,9 @@ private slots:
         }
         QVERIFY(c.inTransaction());
         c.exec("INSERT INTO EST03_SNAPSHOT VALUES (3)");
-        QCOMPARE(c.count(), engine == u"postgresql" ? QStringLiteral("2") : QStringLiteral("3"));
+        QCOMPARE(count(c), engine == u"postgresql" ? QStringLiteral("2") : QStringLiteral("3"));
         c.exec("ROLLBACK");
-        QCOMPARE(c.count(), QStringLiteral("0"));
+        QCOMPARE(count(c), QStringLiteral("0"));
     }
 };
 

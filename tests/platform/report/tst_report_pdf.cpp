@@ -6,7 +6,6 @@
 #include "platform/report/TemplateLoader.h"
 
 #include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,10 +50,9 @@ report tst pipeline=main paper=Carta
     QVERIFY(text.contains(QStringLiteral("Linha 27")) && text.contains(QStringLiteral("Linha 52")));
     QVERIFY(!text.contains(QStringLiteral("Linha 26")) && !text.contains(QStringLiteral("Linha 53")));
     // Letter paper: 215.9 x 279.4 mm is 612 x 792 points.
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {printer.outputFileName()});
-    QVERIFY(info.waitForFinished(60000));
-    QVERIFY2(QString::fromUtf8(info.readAllStandardOutput()).contains(QLatin1String("612 x 792")), "not Letter paper");
+    const tool_run::Result info = tool_run::runReader(QStringLiteral("pdfinfo"), {printer.outputFileName()});
+    QVERIFY(info.status != -1);
+    QVERIFY2(info.out.contains(QLatin1String("612 x 792")), "not Letter paper");
 }
 
 void TestReportPdf::onlyAWholeReportIsPrinted_data()
@@ -141,11 +139,10 @@ void TestReportPdf::multiPageReportReadsBackFromPdf()
     if (qEnvironmentVariableIsSet("EST03_KEEP_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("EST03_KEEP_PDF"));
 
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.exitCode(), 0);
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const tool_run::Result read = tool_run::pdfToText(pdf, true);
+    QVERIFY(read.status != -1);
+    QCOMPARE(read.status, 0);
+    const QString &text = read.out;
     const QStringList pages = text.split(QChar(u'\f'), Qt::SkipEmptyParts);
     QCOMPARE(pages.size(), model->pageCount());
     const QString last = QStringLiteral("Página %1 de %1").arg(model->pageCount());
@@ -165,10 +162,9 @@ void TestReportPdf::multiPageReportReadsBackFromPdf()
     QVERIFY(text.contains(QStringLiteral("05/03/2024 14:07")));
 
     // Fonts are embedded (as subsets) so that the file prints the same anywhere.
-    QProcess fonts;
-    fonts.start(QStringLiteral("pdffonts"), {pdf});
-    QVERIFY(fonts.waitForFinished(60000));
-    const QString fontList = QString::fromUtf8(fonts.readAllStandardOutput());
+    const tool_run::Result fonts = tool_run::runReader(QStringLiteral("pdffonts"), {pdf});
+    QVERIFY(fonts.status != -1);
+    const QString &fontList = fonts.out;
     QVERIFY2(fontList.contains(QLatin1String("LiberationSans")), qPrintable(fontList));
     QVERIFY2(fontList.contains(QLatin1String(" yes ")), qPrintable(fontList));
 }

@@ -3,9 +3,7 @@
 // message boxes, the error dialog and the preview opened and closed.
 
 #include "ModalActor.h"
-#include "support/JourneyData.h"
-#include "support/StatementFixture.h"
-#include "support/Widgets.h"
+#include "WindowJourney.h"
 
 #include "dialogs/TF_Erro.h"
 #include "i18n/Translator.h"
@@ -38,23 +36,10 @@ class TstFormFields : public QObject
         form = std::make_unique<TF_REstoqueGeral>(fx->database());
         // "Imprime" prints into a file of the test.
         form->printer()->setOutputFileName(dir.filePath(QStringLiteral("impresso.pdf")));
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(journey::show(form.get()));
     }
-    // A closed modal window gives the activation back, as the window manager does.
-    void backToForm()
-    {
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
-    // A click into a field and the text typed over what it held.
-    void typeInto(const char *field, const QString &typed)
-    {
-        auto *e = child<QLineEdit>(form.get(), field);
-        QTest::mouseClick(e, Qt::LeftButton);
-        e->selectAll();
-        QTest::keyClicks(e, typed);
-    }
+    void backToForm() { QVERIFY(journey::backTo(form.get())); }
+    void typeInto(const char *field, const QString &typed) { journey::typeInto(form.get(), field, typed); }
     void click(const char *name)
     {
         QTest::mouseClick(child<QAbstractButton>(form.get(), name), Qt::LeftButton);
@@ -68,9 +53,7 @@ class TstFormFields : public QObject
 private slots:
     void init()
     {
-        fx = std::make_unique<StatementFixture>();
-        addJourneyData(*fx);
-        setSessionCompany(fx->database(), 1);
+        fx = journey::database();
         // Errors reach the library's error dialog, which asks the host for the text.
         erro = std::make_unique<TF_Erro>();
         erro->install(fx->database());

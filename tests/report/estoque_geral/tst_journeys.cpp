@@ -1,9 +1,8 @@
 // The EST03 window as a user meets it: real focus moves, key presses and
 // clicks on the offscreen platform, from the filters to the printed header.
 
-#include "support/JourneyData.h"
 #include "LookupActor.h"
-#include "support/StatementFixture.h"
+#include "WindowJourney.h"
 
 #include "platform/db/Query.h"
 #include "platform/report/PageModel.h"
@@ -23,8 +22,6 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
-
-#include "support/Widgets.h"
 
 namespace
 {
@@ -67,30 +64,17 @@ class TstJourneys : public QObject
     QStringList errors;
     MessageRecorder messages;
 
-    // A closed modal dialog gives the activation back to the window, as the
-    // window manager does.
     static void backTo(QWidget *window)
     {
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
+        if (!journey::backTo(window))
             qWarning("the window did not become active again");
     }
     std::unique_ptr<TF_REstoqueGeral> openWindow()
     {
         auto w = std::make_unique<TF_REstoqueGeral>(fx->database());
-        w->show();
-        if (!QTest::qWaitForWindowActive(w.get()))
+        if (!journey::show(w.get()))
             qWarning("the window did not become active");
         return w;
-    }
-    // A click into a field, the text typed over what it held, then Tab.
-    static void typeAndLeave(QWidget *form, const char *field, const QString &typed)
-    {
-        auto *e = child<QLineEdit>(form, field);
-        QTest::mouseClick(e, Qt::LeftButton);
-        e->selectAll();
-        QTest::keyClicks(e, typed);
-        QTest::keyClick(e, Qt::Key_Tab);
     }
     // "Visualiza" clicked; the preview's texts, read before it closes.
     QStringList visualiza(QWidget *form)
@@ -105,9 +89,7 @@ class TstJourneys : public QObject
 private slots:
     void init()
     {
-        fx = std::make_unique<StatementFixture>();
-        addJourneyData(*fx);
-        setSessionCompany(fx->database(), 1);
+        fx = journey::database();
         errors.clear();
         ErrorGuard::setHandler([this](std::exception_ptr e, QWidget *) { errors << ErrorGuard::messageOf(e); });
     }
@@ -140,7 +122,7 @@ private slots:
             QVERIFY(actor.acted);
             backTo(form.get());
         } else {
-            typeAndLeave(form.get(), "Edt_Almoxarifado", "12");
+            journey::typeAndLeave(form.get(), "Edt_Almoxarifado", "12");
             QTest::mouseClick(empresa, Qt::LeftButton);
         }
         QVERIFY(empresa->hasFocus());
@@ -160,16 +142,16 @@ private slots:
     void companyChangeLoadsItsDefault()
     {
         form = openWindow();
-        typeAndLeave(form.get(), "Edt_Almoxarifado", "12");
-        typeAndLeave(form.get(), "edt_empresa", "0");   // unchanged: all companies
+        journey::typeAndLeave(form.get(), "Edt_Almoxarifado", "12");
+        journey::typeAndLeave(form.get(), "edt_empresa", "0");   // unchanged: all companies
         QCOMPARE(textOf(form.get(), "Edt_Almoxarifado"), QStringLiteral("12"));
-        typeAndLeave(form.get(), "edt_empresa", "2");
+        journey::typeAndLeave(form.get(), "edt_empresa", "2");
         QCOMPARE(textOf(form.get(), "Edt_Almoxarifado"), QStringLiteral("20"));
         QCOMPARE(textOf(form.get(), "lbl_AlmoxarifadoDescricao"), QStringLiteral("EXPEDICAO SUL"));
-        typeAndLeave(form.get(), "Edt_Almoxarifado", "13");
-        typeAndLeave(form.get(), "edt_empresa", "02");  // the same company
+        journey::typeAndLeave(form.get(), "Edt_Almoxarifado", "13");
+        journey::typeAndLeave(form.get(), "edt_empresa", "02");  // the same company
         QCOMPARE(textOf(form.get(), "Edt_Almoxarifado"), QStringLiteral("13"));
-        typeAndLeave(form.get(), "edt_empresa", "0");   // back to all: the session company's default
+        journey::typeAndLeave(form.get(), "edt_empresa", "0");   // back to all: the session company's default
         QCOMPARE(textOf(form.get(), "Edt_Almoxarifado"), QStringLiteral("10"));
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join("; ")));
     }
@@ -220,7 +202,7 @@ private slots:
     void escapeLeavesTheFormAlone()
     {
         form = openWindow();
-        typeAndLeave(form.get(), "edLinha", "12");
+        journey::typeAndLeave(form.get(), "edLinha", "12");
         auto *camara = child<QLineEdit>(form.get(), "edCamara");
         QVERIFY(camara->hasFocus());
         QTest::keyClick(camara, Qt::Key_Escape);

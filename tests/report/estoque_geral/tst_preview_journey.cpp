@@ -5,15 +5,12 @@
 // back holds the whole report: every page with the page count, no "?", and
 // the grand total that est03-report prints for the same choices.
 
+#include "support/HostSide.h"
 #include "support/PrintDialogActor.h"
 #include "support/ToolRun.h"
 #include "support/Widgets.h"
 
 #include "host/DemoData.h"
-#include "host/HostDatabase.h"
-#include "platform/db/Database.h"
-#include "platform/db/Query.h"
-#include "platform/db/oracle/Oracle.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/Messages.h"
@@ -23,6 +20,8 @@
 #include "report/output/TF_Preview.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,8 +31,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
-
-#include <sqlite3.h>
 
 namespace
 {
@@ -53,6 +50,9 @@ struct PreviewSteps
     enum Step { FirstCancel, Continue, SecondCancel, Print, Close, Done };
     Step step = FirstCancel;
     QTimer timer;
+    // Past it the journey is given up: the windows are closed so that the
+    // test tells the step it stopped at instead of waiting for ctest.
+    QDeadlineTimer guard{300000};
     report::ReportViewer *viewer = nullptr;
     TF_Preview *preview = nullptr;
     int pagesAtFirstStop = 0, pagesAtSecondStop = 0;
@@ -69,6 +69,12 @@ struct PreviewSteps
     QString status() const { return preview->findChild<QLabel *>(QStringLiteral("L_Status"))->text(); }
     void tick()
     {
+        if (guard.hasExpired()) {
+            // The print dialog first, then the preview (or whatever else holds the run).
+            if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                modal->reject();
+            return;
+        }
         if (!preview) {
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *p = qobject_cast<TF_Preview *>(w); p && p->isVisible())
@@ -157,21 +163,10 @@ private slots:
 
     void stoppedReportIsPrintedWhole()
     {
-        sqlite3 *h = nullptr;
-        QCOMPARE(sqlite3_open_v2(m_db.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        const auto close = qScopeGuard([h] { sqlite3_close(h); });
-        // Opened as the host opens it, with the tool's user and company.
-        HostDatabase::installPackages(h);
-        oracle::install(h);
-        oracle::setUser(h, QString::fromLatin1(DemoData::kDemoUser));
-        Database db;
-        db.attach(h);
-        const auto detach = qScopeGuard([&db] { db.detach(); });
-        {
-            Query q(db);
-            q.setSql({QStringLiteral("SELECT NUVRA.PKG_NUVRA.SET_EMPRESA(MIN(CODIGO_EMPRESA)) E FROM NUVRA_FIS.EMPRESA")});
-            q.open();
-        }
+        // Opened as the host opens it, with the tool's user and company (the
+        // plant's first, 1).
+        HostSide host(m_db, QString::fromLatin1(DemoData::kDemoUser), 1);
+        Database &db = host.db;
         QStringList errors;
         ErrorGuard::setHandler([&](std::exception_ptr e, QWidget *) { errors << ErrorGuard::messageOf(e); });
         const auto restore = qScopeGuard([] { ErrorGuard::setHandler(nullptr); });

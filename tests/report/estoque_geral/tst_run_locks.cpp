@@ -6,9 +6,11 @@
 // refuses or warns holds no lock while its message is on the screen.
 
 #include "ModalActor.h"
+#include "WindowJourney.h"
 #include "support/ConcurrentRuns.h"
 #include "support/HostSide.h"
 #include "support/ReportWindow.h"
+#include "support/ToolRun.h"
 
 #include "host/DemoData.h"
 #include "platform/ui/RegionalSettings.h"
@@ -22,10 +24,7 @@
 
 namespace
 {
-QString bin(const QString &tool)
-{
-    return qEnvironmentVariable("EST03_BIN_DIR") + u'/' + tool;
-}
+using tool_run::program;
 
 int g_hostHandlerCalls = 0;
 
@@ -104,7 +103,7 @@ private slots:
         const int boxes = AnaliticoText::boxes(w.visualiza(before));
         QVERIFY(boxes > 0);
 
-        ConcurrentRuns::LabelWriter writer(bin("est03-label-writer"), file, {"--pairs", "1", "--hold-ms", "1500"});
+        ConcurrentRuns::LabelWriter writer(program("est03-label-writer"), file, {"--pairs", "1", "--hold-ms", "1500"});
         QVERIFY2(writer.waitLocked(), qPrintable(writer.error()));
         PreviewWatcher after(m_dir.filePath("after.pdf"));
         const QList<AnaliticoText::Row> rows = w.visualiza(after);
@@ -117,7 +116,7 @@ private slots:
         QCOMPARE(busyTimeout(connection.lite()), hostTimeout);
         if (host == u"handler") {
             const int calls = g_hostHandlerCalls;
-            ConcurrentRuns::LabelWriter again(bin("est03-label-writer"), file, {"--pairs", "1", "--hold-ms", "1000"});
+            ConcurrentRuns::LabelWriter again(program("est03-label-writer"), file, {"--pairs", "1", "--hold-ms", "1000"});
             QVERIFY2(again.waitLocked(), qPrintable(again.error()));
             QCOMPARE(sqlite3_exec(connection.lite(), "SELECT COUNT(*) FROM NUVRA__V_POSICAO_ETIQUETA", nullptr, nullptr, nullptr),
                      SQLITE_BUSY);
@@ -134,7 +133,7 @@ private slots:
         HostSide connection(file);
         sqlite3_busy_timeout(connection.lite(), 0);
         ReportWindow w(connection.db, false);
-        ConcurrentRuns::LabelWriter writer(bin("est03-label-writer"), file, {"--pairs", "1", "--hold-ms", "600000"});
+        ConcurrentRuns::LabelWriter writer(program("est03-label-writer"), file, {"--pairs", "1", "--hold-ms", "600000"});
         QVERIFY2(writer.waitLocked(), qPrintable(writer.error()));
         PreviewWatcher watcher(m_dir.filePath("locked.pdf"));
         w.visualiza(watcher);
@@ -174,13 +173,7 @@ private slots:
         // The real boxes, answered by the actor.
         Messages::setRecorder(nullptr);
         QWidget *form = &w.form;
-        const auto type = [form](const char *field, const QString &text) {
-            auto *e = child<QLineEdit>(form, field);
-            QTest::mouseClick(e, Qt::LeftButton);
-            e->selectAll();
-            QTest::keyClicks(e, text);
-            QTest::keyClick(e, Qt::Key_Tab);
-        };
+        const auto type = [form](const char *field, const QString &text) { journey::typeAndLeave(form, field, text); };
         const auto typeLines = [form](const char *memo, const QStringList &lines) {
             auto *m = child<QPlainTextEdit>(form, memo);
             QTest::mouseClick(m->viewport(), Qt::LeftButton);
@@ -216,7 +209,7 @@ private slots:
         QList<bool> writerLocked;
         ModalActor actor;
         actor.whileOpen = [&] {
-            ConcurrentRuns::LabelWriter writer(bin("est03-label-writer"), file, {"--pairs", "1", "--wait-ms", "300"});
+            ConcurrentRuns::LabelWriter writer(program("est03-label-writer"), file, {"--pairs", "1", "--wait-ms", "300"});
             writerLocked << writer.waitLocked();
         };
         QTest::mouseClick(child<QToolButton>(form, "B_Visualiza"), Qt::LeftButton);

@@ -11,6 +11,7 @@
 #include "support/HostSide.h"
 #include "support/PgCluster.h"
 #include "support/ReportWindow.h"
+#include "support/ToolRun.h"
 
 #include "host/DemoData.h"
 #include "host/HostDatabase.h"
@@ -18,27 +19,20 @@
 #include "platform/ui/RegionalSettings.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace
 {
-QString bin(const QString &tool)
-{
-    return qEnvironmentVariable("EST03_BIN_DIR") + u'/' + tool;
-}
-
 // One pair of labels committed by another session; its exit status (1: it
 // could not take the write lock within `waitMs`).
 int writePair(const QString &db, const QString &source, int waitMs)
 {
-    QProcess p;
-    p.start(bin("est03-label-writer"), {"--db", db, "--pairs", "1", "--source", source, "--wait-ms", QString::number(waitMs)});
-    if (!p.waitForFinished(60000))
-        return -1;
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return tool_run::run(QStringLiteral("est03-label-writer"),
+                         {"--db", db, "--pairs", "1", "--source", source, "--wait-ms", QString::number(waitMs)},
+                         QProcessEnvironment::systemEnvironment(), 60000)
+        .status;
 }
 
 } // namespace

@@ -239,6 +239,22 @@ void setSchemas(const QStringList &names)
     ++l.generation;
 }
 
+void addSchemas(const QStringList &names)
+{
+    SchemaList &l = schemaList();
+    QMutexLocker lock(&l.mutex);
+    bool added = false;
+    for (const QString &n : names) {
+        const QString upper = n.toUpper();
+        if (!l.names.contains(upper)) {
+            l.names << upper;
+            added = true;
+        }
+    }
+    if (added)
+        ++l.generation;
+}
+
 QStringList schemas()
 {
     SchemaList &l = schemaList();

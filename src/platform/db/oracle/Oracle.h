@@ -37,7 +37,7 @@ struct sqlite3;
 //
 // Host objects: a schema-qualified name is flattened by joining its parts with
 // a double underscore when the first part is one of the schemas the program
-// registered with setSchemas() (any case). With schemas SHOP and SHOP_SALES:
+// registered with addSchemas() (any case). With schemas SHOP and SHOP_SALES:
 //   SHOP.V_STOCK                      -> table/view  SHOP__V_STOCK
 //   SHOP_SALES.LINE                   -> table       SHOP_SALES__LINE
 //   SHOP_SALES.ORDER_REFERENCE(x)     -> function    SHOP_SALES__ORDER_REFERENCE(x)
@@ -81,8 +81,12 @@ double toDayCount(const QDate &date);
 QDateTime fromDayCount(double days);
 
 // The schemas whose qualified names are flattened: the program names them
-// (the dialect knows no database of its own). None until set; setting them
-// forgets every rewrite made before.
+// (the dialect knows no database of its own). None until added. Every part
+// of a program adds the schemas it names (the host its own, the plug-in
+// those of its statements, in one process or two): the list is their union,
+// and a schema new to it forgets every rewrite made before. setSchemas
+// replaces the whole list (a test that takes schemas away).
+void addSchemas(const QStringList &names);
 void setSchemas(const QStringList &names);
 QStringList schemas();
 bool isSchema(const QString &name);

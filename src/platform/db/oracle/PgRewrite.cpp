@@ -98,7 +98,32 @@ private:
     QString itemAlias(size_t from, size_t to) const;
     QString decode(const std::vector<std::pair<size_t, size_t>> &args);
     bool isNullLiteral(const std::pair<size_t, size_t> &a) const;
+    bool hasAlias(size_t close, size_t to) const;
+
+    int m_derived = 0;      // derived tables named by the rewrite
 };
+
+// Oracle lets a subquery in FROM go without a name; PostgreSQL (before 16)
+// does not. True when the token after the closing parenthesis names it.
+bool Emitter::hasAlias(size_t close, size_t to) const
+{
+    if (close + 1 >= to)
+        return false;
+    const Token &n = m_t[close + 1];
+    if (n.kind == Token::QuotedIdent)
+        return true;
+    if (n.kind != Token::Ident)
+        return false;
+    static const QSet<QString> clauses = {
+        QStringLiteral("WHERE"),   QStringLiteral("GROUP"),   QStringLiteral("ORDER"),  QStringLiteral("HAVING"),
+        QStringLiteral("UNION"),   QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"), QStringLiteral("MINUS"),
+        QStringLiteral("JOIN"),    QStringLiteral("LEFT"),    QStringLiteral("RIGHT"),  QStringLiteral("INNER"),
+        QStringLiteral("FULL"),    QStringLiteral("CROSS"),   QStringLiteral("NATURAL"), QStringLiteral("ON"),
+        QStringLiteral("USING"),   QStringLiteral("LIMIT"),   QStringLiteral("OFFSET"), QStringLiteral("FETCH"),
+        QStringLiteral("FOR"),     QStringLiteral("WINDOW"),  QStringLiteral("CONNECT"), QStringLiteral("START"),
+    };
+    return !clauses.contains(n.text.toUpper());
+}
 
 size_t Emitter::matching(size_t open, size_t to) const
 {
@@ -342,6 +367,7 @@ QString Emitter::render(size_t from, size_t to)
 {
     QString out;
     bool selectList = false;
+    bool fromList = false;      // between FROM and the clause after it
     size_t itemStart = from;
     const auto endItem = [&](size_t end) {
         if (selectList)
@@ -386,6 +412,8 @@ QString Emitter::render(size_t from, size_t to)
             } else if (isWord(t, "FROM") || isWord(t, "WHERE") || isWord(t, "INTO") || isWord(t, "GROUP")
                      || isWord(t, "ORDER") || isWord(t, "HAVING"))
                 selectList = false;
+            if (!afterDot && isKeyword(t) && !isWord(t, "JOIN") && !isWord(t, "ON") && !isWord(t, "AS"))
+                fromList = isWord(t, "FROM");
             // SCHEMA.PACKAGE.FUNCTION: a function of the schema, always a call.
             if (!afterDot && isSchema(t.text) && i + 4 < to && isOp(m_t[i + 1], ".")
                 && m_t[i + 2].kind == Token::Ident && isOp(m_t[i + 3], ".") && m_t[i + 4].kind == Token::Ident) {
@@ -436,6 +464,10 @@ QString Emitter::render(size_t from, size_t to)
                     throw DatabaseError(QStringLiteral(
                         "The outer join operator (+) is not supported: write the join as LEFT JOIN ... ON"));
                 out += t.lead + u'(' + render(i + 1, close) + m_t[close].lead + u')';
+                const bool derived = prev && (isWord(*prev, "FROM") || isWord(*prev, "JOIN") || (fromList && isOp(*prev, ",")))
+                    && (isWord(m_t[i + 1], "SELECT") || isWord(m_t[i + 1], "WITH"));
+                if (derived && !hasAlias(close, to))
+                    out += QStringLiteral(" est03_derived_%1").arg(++m_derived);
                 i = close;
                 break;
             }
